@@ -1,0 +1,66 @@
+// The spectrum search: walk the tree below a start directory for files named acqus, then load each
+// one, let the window run its pending events, and append a row for every file whose text contains
+// the search text regardless of letter case.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillmere {
+
+// One hit, in the order of the result list's columns. A value the search could not compute
+// (its extractor failed) stays empty-optional, which is not the same as an empty text.
+struct SpectrumRow {
+  std::u16string Filename;
+  std::optional<std::u16string> Comments;
+  std::optional<std::u16string> AcquDate;
+  std::optional<std::u16string> Polarity;
+};
+
+// Where hits go. A hit is appended with its file name first and then receives its values one at a
+// time, so a failure part-way leaves the row as far as it was filled.
+class SpectrumRows {
+ public:
+  virtual void AppendRow(const std::u16string& filename) = 0;
+  // Gives the row appended last its next value: Comments, then AcquDate, then Polarity.
+  virtual void AddValue(const std::u16string& value) = 0;
+
+ protected:
+  ~SpectrumRows() = default;
+};
+
+// The plain container of rows, for callers without a window.
+class SpectrumRowList final : public SpectrumRows {
+ public:
+  void AppendRow(const std::u16string& filename) override;
+  void AddValue(const std::u16string& value) override;
+
+  const std::vector<SpectrumRow>& Rows() const noexcept { return rows_; }
+
+ private:
+  std::vector<SpectrumRow> rows_;
+};
+
+using SearchTextSource = std::function<std::u16string()>;
+using Pump = std::function<void()>;
+
+struct WalkResult {
+  bool Succeeded = false;
+  std::vector<std::u16string> Files;  // pre-order: a folder's files before its subfolders' files
+  std::u16string FailedFolder;        // when not Succeeded: the folder that could not be listed
+  std::u16string Reason;              // and the system's description of why
+};
+
+// Lists every file named acqus (any letter case) below startDirectory. Skips entries marked both
+// hidden and system, and folders already on the way down (link cycles).
+WalkResult FindAcqusFiles(const std::u16string& startDirectory);
+
+// Runs a whole search. An empty start directory does nothing at all. The search text is asked for
+// anew for every file, right after that file's pump. Load and conversion failures pass through
+// unchanged; a failed walk yields no rows and throws EWalkError naming the folder.
+void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource& searchText,
+                   const Pump& pump, SpectrumRows& rows);
+
+}  // namespace quillmere

@@ -1,0 +1,36 @@
+# Sourced by the project's scripts: paths, the private Wine prefix and a virtual display.
+#   QUILLMERE_BUILD   build folder (default: <repo>/build); the Wine prefix lives in it
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${QUILLMERE_BUILD:-$root/build}
+export QUILLMERE_BUILD=$build
+export WINEPREFIX=$build/wineprefix
+export WINEDEBUG=-all
+
+# Configures and builds one of the two builds: native | windows. Extra arguments go to cmake.
+build_tree() {
+  local kind=$1; shift
+  local dir=$build/$kind args=()
+  [ "$kind" = windows ] && args+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake")
+  cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" "$@" >/dev/null
+  cmake --build "$dir"
+}
+
+# Starts Xvfb on a free display unless one is usable already, and keeps one Wine server alive so
+# that every Wine process after the first starts fast. Both end with the calling script.
+start_display() {
+  if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
+    local n=90
+    while [ -e /tmp/.X$n-lock ]; do n=$((n + 1)); done
+    Xvfb :$n -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=:$n
+    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+  fi
+  wineserver -p 60
+  trap stop_display EXIT
+}
+
+stop_display() {
+  wineserver -k 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
