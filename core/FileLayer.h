@@ -1,0 +1,74 @@
+// The core's only contact with the operating system: reading a file whole, decoding the system's ANSI
+// code page, and listing a directory. One implementation per platform (FileLayerWin32.cpp,
+// FileLayerPosix.cpp); nothing else in the core knows which platform it runs on.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillmere::files {
+
+#ifdef _WIN32
+inline constexpr char16_t kPathDelimiter = u'\\';
+#else
+inline constexpr char16_t kPathDelimiter = u'/';
+#endif
+
+// Replaces bytes with the whole content of the file, opened for reading with read sharing only.
+// Throws EFOpenError ("Datei <path> kann nicht geöffnet werden. <reason>").
+void ReadWholeFile(const std::u16string& path, std::string& bytes);
+
+// Appends the decoding of bytes in the system's ANSI code page to out. Never fails.
+void AppendAnsi(std::string_view bytes, std::u16string& out);
+
+// The ANSI code page as a byte-to-unit table when it is a single-byte one in which only byte 0 decodes
+// to U+0000, else nullptr (the caller then decodes with AppendAnsi).
+const std::array<char16_t, 256>* SingleByteAnsiTable();
+
+struct DirectoryEntry {
+  std::u16string_view name;
+  bool isDirectory = false;     // links to directories included
+  bool isLink = false;          // a link or junction: may lead back up the tree
+  bool hiddenAndSystem = false;
+};
+
+class DirectoryEntrySink {
+ public:
+  virtual void Take(const DirectoryEntry& entry) = 0;
+
+ protected:
+  ~DirectoryEntrySink() = default;
+};
+
+enum class ListingOutcome {
+  kListed,         // every entry went to the sink
+  kContributesNothing,  // empty or access denied: no entries, and no failure
+  kFailed,
+};
+
+struct ListingResult {
+  ListingOutcome outcome = ListingOutcome::kListed;
+  std::u16string reason;  // the system's description when kFailed
+};
+
+// Lists every entry of directory (whose path with one trailing delimiter is prefix), "." and ".."
+// included, in the platform's order.
+ListingResult ListDirectory(const std::u16string& directory, const std::u16string& prefix,
+                            DirectoryEntrySink& sink);
+
+struct DirectoryIdentity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+
+// The identity of the directory a path leads to (links followed); empty when it cannot be told.
+std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path);
+
+// The system's description of a failure without trailing blanks, control characters and full stops.
+std::u16string TrimReason(std::u16string reason);
+
+}  // namespace quillmere::files

@@ -1,0 +1,168 @@
+// The file layer on Windows: CreateFileW with read sharing only, the system's ANSI code page,
+// FindFirstFileExW listings with the real hidden and system marks, and the system's error texts.
+// Texts are UTF-16 on both sides, so paths pass as they are.
+#ifdef _WIN32
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "Errors.h"
+#include "FileLayer.h"
+
+namespace quillmere::files {
+namespace {
+
+const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+
+std::u16string Reason(DWORD error) {
+  wchar_t* buffer = nullptr;
+  const DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  std::u16string text;
+  if (length != 0 && buffer) text.assign(reinterpret_cast<const char16_t*>(buffer), length);
+  LocalFree(buffer);
+  if (text.empty()) {
+    const std::string code = std::to_string(error);
+    text = u"System error " + std::u16string(code.begin(), code.end());
+  }
+  return TrimReason(std::move(text));
+}
+
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+class FindHandle {
+ public:
+  explicit FindHandle(HANDLE handle) : handle_(handle) {}
+  FindHandle(const FindHandle&) = delete;
+  FindHandle& operator=(const FindHandle&) = delete;
+  ~FindHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+  }
+  HANDLE get() const { return handle_; }
+  // Closes now and tells whether that worked; the destructor then has nothing left to do.
+  bool Close() { return FindClose(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
+
+ private:
+  HANDLE handle_;
+};
+
+[[noreturn]] void ThrowOpenError(const std::u16string& path, DWORD error) {
+  throw EFOpenError(u"Datei " + path + u" kann nicht geöffnet werden. " + Reason(error));
+}
+
+}  // namespace
+
+void ReadWholeFile(const std::u16string& path, std::string& bytes) {
+  const FileHandle file(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) ThrowOpenError(path, GetLastError());
+  LARGE_INTEGER size{};
+  // One read for the whole file when its size is known; the loop covers files that grow meanwhile.
+  size_t capacity = GetFileSizeEx(file.get(), &size) ? static_cast<size_t>(size.QuadPart) + 1 : 64 * 1024;
+  bytes.resize(capacity);
+  size_t filled = 0;
+  for (;;) {
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, 1u << 30));
+    DWORD got = 0;
+    if (!ReadFile(file.get(), bytes.data() + filled, chunk, &got, nullptr)) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
+      ThrowOpenError(path, error);
+    }
+    if (got == 0) break;
+    filled += got;
+    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+  }
+  bytes.resize(filled);
+}
+
+void AppendAnsi(std::string_view bytes, std::u16string& out) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    // MultiByteToWideChar takes int lengths; cut at a line end so no character is split.
+    size_t take = std::min<size_t>(bytes.size() - done, 1u << 30);
+    if (done + take < bytes.size()) {
+      const size_t cut = bytes.substr(done, take).rfind('\n');
+      if (cut != std::string_view::npos) take = cut + 1;
+    }
+    const int units = MultiByteToWideChar(CP_ACP, 0, bytes.data() + done, static_cast<int>(take), nullptr, 0);
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(units));
+    MultiByteToWideChar(CP_ACP, 0, bytes.data() + done, static_cast<int>(take),
+                        reinterpret_cast<wchar_t*>(out.data() + at), units);
+    done += take;
+  }
+}
+
+const std::array<char16_t, 256>* SingleByteAnsiTable() {
+  // Windows-1252 is the usual ANSI page of the labs' systems; other pages go through AppendAnsi.
+  static const std::array<char16_t, 256>* const table = []() -> const std::array<char16_t, 256>* {
+    if (GetACP() != 1252) return nullptr;
+    static std::array<char16_t, 256> decoded{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const char narrow = static_cast<char>(byte);
+      wchar_t wide = 0;
+      MultiByteToWideChar(1252, 0, &narrow, 1, &wide, 1);
+      decoded[byte] = static_cast<char16_t>(wide);
+    }
+    return &decoded;
+  }();
+  return table;
+}
+
+ListingResult ListDirectory(const std::u16string& /*directory*/, const std::u16string& prefix,
+                            DirectoryEntrySink& sink) {
+  const std::u16string pattern = prefix + u'*';
+  WIN32_FIND_DATAW data;
+  FindHandle find(FindFirstFileExW(Wide(pattern), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH));
+  if (find.get() == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED) {
+      return {ListingOutcome::kContributesNothing, {}};
+    }
+    return {ListingOutcome::kFailed, Reason(error)};
+  }
+  constexpr DWORD kHiddenAndSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  do {
+    DirectoryEntry entry{reinterpret_cast<const char16_t*>(data.cFileName)};
+    entry.isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    entry.hiddenAndSystem = (data.dwFileAttributes & kHiddenAndSystem) == kHiddenAndSystem;
+    sink.Take(entry);
+  } while (FindNextFileW(find.get(), &data));
+  const DWORD error = GetLastError();
+  if (error != ERROR_NO_MORE_FILES) return {ListingOutcome::kFailed, Reason(error)};
+  if (!find.Close()) return {ListingOutcome::kFailed, Reason(GetLastError())};
+  return {};
+}
+
+std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) {
+  const FileHandle directory(CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (directory.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(directory.get(), &information)) return std::nullopt;
+  return DirectoryIdentity{information.dwVolumeSerialNumber,
+                           (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+}  // namespace quillmere::files
+
+#endif

@@ -1,0 +1,151 @@
+// UTF-8 encoding and decoding for the core's UTF-16 texts.
+#include "Utf.h"
+
+#include <cstdint>
+
+namespace quillmere {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void AppendCodePoint(char32_t code, std::string& out) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xC0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xE0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+void AppendUtf16(char32_t code, std::u16string& out) {
+  if (code < 0x10000) {
+    out += static_cast<char16_t>(code);
+  } else {
+    code -= 0x10000;
+    out += static_cast<char16_t>(0xD800 + (code >> 10));
+    out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+  }
+}
+
+// Decodes one well-formed UTF-8 sequence at bytes[i]; returns its length, or 0 when there is none.
+size_t DecodeSequence(std::string_view bytes, size_t i, char32_t& code) {
+  const auto byte = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
+  const uint8_t lead = byte(i);
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  size_t length;
+  char32_t minimum;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, minimum = 0x80, code = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, minimum = 0x800, code = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, minimum = 0x10000, code = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (bytes.size() - i < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    const uint8_t next = byte(i + k);
+    if ((next & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+}  // namespace
+
+void AppendUtf8(std::u16string_view text, std::string& out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    if (unit < 0x80) {
+      out += static_cast<char>(unit);
+    } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+      AppendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00), out);
+      ++i;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      AppendCodePoint(kReplacement, out);
+    } else {
+      AppendCodePoint(unit, out);
+    }
+  }
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendUtf8(text, out);
+  return out;
+}
+
+bool AppendStrictUtf8(std::string_view bytes, std::u16string& out) {
+  out.reserve(out.size() + bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    // Runs of ASCII are the common case in parameter files.
+    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
+      out += static_cast<char16_t>(bytes[i++]);
+      continue;
+    }
+    char32_t code;
+    const size_t length = DecodeSequence(bytes, i, code);
+    if (length == 0) return false;
+    AppendUtf16(code, out);
+    i += length;
+  }
+  return true;
+}
+
+std::u16string NameFromBytes(std::string_view bytes) {
+  std::u16string name;
+  name.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    char32_t code;
+    const size_t length = DecodeSequence(bytes, i, code);
+    if (length == 0) {
+      name += static_cast<char16_t>(0xDC00 + static_cast<uint8_t>(bytes[i]));
+      ++i;
+    } else {
+      AppendUtf16(code, name);
+      i += length;
+    }
+  }
+  return name;
+}
+
+std::string NameToBytes(std::u16string_view name) {
+  std::string bytes;
+  bytes.reserve(name.size());
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char16_t unit = name[i];
+    if (unit >= 0xDC80 && unit <= 0xDCFF) {
+      bytes += static_cast<char>(unit - 0xDC00);
+    } else if (IsHighSurrogate(unit) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
+      AppendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (name[i + 1] - 0xDC00), bytes);
+      ++i;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      AppendCodePoint(kReplacement, bytes);
+    } else {
+      AppendCodePoint(unit, bytes);
+    }
+  }
+  return bytes;
+}
+
+}  // namespace quillmere
