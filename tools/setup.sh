@@ -10,11 +10,11 @@ build=${1:-$root/build}
 packages=(
   cmake ninja-build g++ googletest
   g++-mingw-w64-x86-64-posix mingw-w64-tools
-  wine64 wine libwine-dev
+  wine64 wine libwine-dev fonts-wine
   xvfb xauth xdotool imagemagick
   unicode-data
   clang-14 libclang-rt-14-dev
-  ripgrep time
+  ripgrep time python3
 )
 
 missing=()

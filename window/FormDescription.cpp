@@ -1,0 +1,58 @@
+// The main window's description table.
+#include "FormDescription.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+namespace quillmere::window {
+namespace {
+
+constexpr RECT At(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+
+constexpr DWORD kCommandLink = WS_TABSTOP | BS_COMMANDLINK;
+// Report view; several rows can be selected (no LVS_SINGLESEL); the selection is drawn only while
+// the list has the focus (no LVS_SHOWSELALWAYS); captions can be edited in place.
+constexpr DWORD kResultList = WS_TABSTOP | LVS_REPORT | LVS_EDITLABELS;
+
+}  // namespace
+
+const FormDescription kForm{
+    L"Quillmere - by the Quillmere developers",
+    {765, 415},
+    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,
+    L"Tahoma",
+    8,
+};
+
+const std::array<ControlDescription, 7> kControls{{
+    {ControlId::JvDirectoryEdit, L"JvDirectoryEdit", L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY,
+     WS_EX_CLIENTEDGE, At(24, 24, 409, 21), kAnchorLeft | kAnchorTop, L"", true},
+    {ControlId::btnSearch, L"btnSearch", L"BUTTON", kCommandLink, 0, At(335, 57, 105, 41),
+     kAnchorLeft | kAnchorTop, L"Search", true},
+    {ControlId::edSearchText, L"edSearchText", L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+     At(112, 66, 217, 21), kAnchorLeft | kAnchorTop, L"", true},
+    {ControlId::btnOpenInFlex, L"btnOpenInFlex", L"BUTTON", kCommandLink, 0, At(548, 366, 192, 41),
+     kAnchorRight | kAnchorBottom, L"Open in FlexAnalysis", false},
+    {ControlId::JvListView1, L"JvListView1", WC_LISTVIEWW, kResultList, WS_EX_CLIENTEDGE,
+     At(24, 104, 716, 243), kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, L"", true},
+    {ControlId::Label1, L"Label1", L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, At(24, 8, 49, 13),
+     kAnchorLeft | kAnchorTop, L"Start Path", true},
+    {ControlId::Label2, L"Label2", L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0, At(32, 72, 54, 13),
+     kAnchorLeft | kAnchorTop, L"Search for:", true},
+}};
+
+const std::array<ColumnDescription, 4> kListColumns{{
+    {L"Filename", 350},
+    {L"Comments 1-3", 200},
+    {L"AcquDate", 80},
+    {L"Polarity", 60},
+}};
+
+const ControlDescription& DescriptionOf(ControlId id) {
+  return *std::find_if(kControls.begin(), kControls.end(),
+                       [id](const ControlDescription& control) { return control.Id == id; });
+}
+
+}  // namespace quillmere::window

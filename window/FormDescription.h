@@ -1,0 +1,64 @@
+// The main window's description in one place: the window's own settings and one row per control
+// with its name, class and style, position and size at 96 dots per inch, anchors, text and initial
+// state. The rows stand in tab order, which is the order the controls are created in.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+namespace quillmere::window {
+
+enum class ControlId : int {
+  // Numbered above IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc.
+  JvDirectoryEdit = 101,
+  btnSearch,
+  edSearchText,
+  btnOpenInFlex,
+  JvListView1,
+  Label1,
+  Label2,
+};
+
+// The window edges whose distance a control keeps when the window is resized.
+enum Anchor : unsigned {
+  kAnchorLeft = 1,
+  kAnchorTop = 2,
+  kAnchorRight = 4,
+  kAnchorBottom = 8,
+};
+
+struct ControlDescription {
+  ControlId Id;
+  const wchar_t* Name;
+  const wchar_t* ClassName;
+  DWORD Style;  // WS_CHILD | WS_VISIBLE are added for every control
+  DWORD ExStyle;
+  RECT Bounds;  // left, top, right, bottom at 96 dots per inch
+  unsigned Anchors;
+  const wchar_t* Text;
+  bool Enabled;
+};
+
+struct FormDescription {
+  const wchar_t* Caption;
+  SIZE ClientSize;  // at 96 dots per inch
+  DWORD Style;
+  DWORD ExStyle;
+  const wchar_t* FontName;
+  int FontPoints;
+};
+
+extern const FormDescription kForm;
+extern const std::array<ControlDescription, 7> kControls;
+
+// The result list's columns: header caption and width at 96 dots per inch.
+struct ColumnDescription {
+  const wchar_t* Caption;
+  int Width;
+};
+extern const std::array<ColumnDescription, 4> kListColumns;
+
+const ControlDescription& DescriptionOf(ControlId id);
+
+}  // namespace quillmere::window

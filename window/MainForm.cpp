@@ -1,0 +1,253 @@
+// The main window: creation from the description table, layout, pointer, focus and message dispatch.
+#include "MainForm.h"
+
+#include <commctrl.h>
+
+#include "Application.h"
+#include "Errors.h"
+#include "Layout.h"
+#include "WideText.h"
+
+namespace quillmere::window {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"QuillmereMainForm";
+constexpr int kIconResource = 1;
+
+void RegisterWindowClass(WNDPROC windowProc) {
+  WNDCLASSEXW existing{};
+  existing.cbSize = sizeof(existing);
+  if (GetClassInfoExW(GetModuleHandleW(nullptr), kWindowClass, &existing)) return;
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = windowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  // No class pointer: the window sets its own pointer, the arrow or the hourglass.
+  windowClass.hCursor = nullptr;
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = kWindowClass;
+  if (!RegisterClassExW(&windowClass)) throw Exception(u"The main window's class cannot be registered");
+}
+
+HICON LoadProgramIcon(int size) {
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIconResource),
+                                       IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+}
+
+SIZE DesignClientSize(int dpi) { return {Scale(kForm.ClientSize.cx, dpi), Scale(kForm.ClientSize.cy, dpi)}; }
+
+}  // namespace
+
+int TfrmMain::ScreenDpi() noexcept {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kDesignDpi;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kDesignDpi;
+}
+
+TfrmMain::TfrmMain(TApplication& application, int dpi) : application_(application), dpi_(dpi) {
+  RegisterWindowClass(WindowProc);
+  const SIZE client = DesignClientSize(dpi_);
+  RECT frame{0, 0, client.cx, client.cy};
+  AdjustWindowRectEx(&frame, kForm.Style, FALSE, kForm.ExStyle);
+  // WM_NCCREATE hands the window to handle_.
+  HWND window = CreateWindowExW(kForm.ExStyle, kWindowClass, kForm.Caption, kForm.Style, CW_USEDEFAULT,
+                                CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), this);
+  if (!window) throw Exception(u"The main window cannot be created");
+
+  font_.Reset(CreateFontW(-MulDiv(kForm.FontPoints, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, kForm.FontName));
+  icon_.Reset(LoadProgramIcon(GetSystemMetrics(SM_CXICON)));
+  smallIcon_.Reset(LoadProgramIcon(GetSystemMetrics(SM_CXSMICON)));
+  if (icon_) SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_.Get()));
+  if (smallIcon_) SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.Get()));
+
+  CreateControls();
+  SetClientSize();
+  application_.SetMainWindow(window);
+}
+
+TfrmMain::~TfrmMain() {
+  if (application_.MainWindow() == handle_.Get()) application_.SetMainWindow(nullptr);
+  // The controls send their last notifications while the members they reach still exist.
+  handle_.Reset();
+}
+
+void TfrmMain::CreateControls() {
+  for (const ControlDescription& control : kControls) {
+    const RECT bounds = Scale(control.Bounds, dpi_);
+    HWND child = CreateWindowExW(control.ExStyle, control.ClassName, control.Text,
+                                 WS_CHILD | WS_VISIBLE | control.Style, bounds.left, bounds.top,
+                                 bounds.right - bounds.left, bounds.bottom - bounds.top, handle_.Get(),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.Id)),
+                                 GetModuleHandleW(nullptr), nullptr);
+    if (!child) {
+      throw Exception(u"The control " + FromWide(control.Name) + u" cannot be created");
+    }
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    EnableWindow(child, control.Enabled);
+  }
+  JvDirectoryEdit = Control(ControlId::JvDirectoryEdit);
+  btnSearch = Control(ControlId::btnSearch);
+  edSearchText = Control(ControlId::edSearchText);
+  btnOpenInFlex = Control(ControlId::btnOpenInFlex);
+  Label1 = Control(ControlId::Label1);
+  Label2 = Control(ControlId::Label2);
+  JvListView1.Attach(Control(ControlId::JvListView1), dpi_, application_);
+}
+
+// The frame that the window manager (or its absence) gives may differ from the one asked for;
+// the designed client area is what counts.
+void TfrmMain::SetClientSize() {
+  const SIZE wanted = DesignClientSize(dpi_);
+  RECT client;
+  RECT window;
+  GetClientRect(handle_.Get(), &client);
+  GetWindowRect(handle_.Get(), &window);
+  const int width = (window.right - window.left) + wanted.cx - client.right;
+  const int height = (window.bottom - window.top) + wanted.cy - client.bottom;
+  SetWindowPos(handle_.Get(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TfrmMain::LayOut(SIZE clientSize) {
+  if (!JvDirectoryEdit) return;
+  const SIZE designSize = DesignClientSize(dpi_);
+  for (const ControlDescription& control : kControls) {
+    const RECT bounds = Anchored(Scale(control.Bounds, dpi_), designSize, clientSize, control.Anchors);
+    SetWindowPos(Control(control.Id), nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+                 bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+void TfrmMain::Show(int showCommand) {
+  FormShow(handle_.Get());
+  ShowWindow(handle_.Get(), showCommand);
+  UpdateWindow(handle_.Get());
+  SetFocus(JvDirectoryEdit);
+}
+
+void TfrmMain::SetStartDirectory(const std::u16string& path) {
+  SetWindowTextW(JvDirectoryEdit, AsWide(path));
+  JvSearchFiles1.RootDirectory = WindowText(JvDirectoryEdit);
+}
+
+std::u16string TfrmMain::StartDirectory() const { return WindowText(JvDirectoryEdit); }
+
+void TfrmMain::SetBusy(bool busy) {
+  busy_ = busy;
+  // The pointer changes at once where it stands over the window's own background or a label.
+  POINT position;
+  if (GetCursorPos(&position)) {
+    HWND under = WindowFromPoint(position);
+    if (under == handle_.Get() || under == Label1 || under == Label2) {
+      SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW));
+    }
+  }
+}
+
+void TfrmMain::FocusNextControl(bool previous) {
+  HWND next = GetNextDlgTabItem(handle_.Get(), GetFocus(), previous);
+  if (!next) return;
+  SetFocus(next);
+  if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
+}
+
+void TfrmMain::OnCommand(int id, int code) {
+  if (id == IDOK) {
+    // Enter: no default button, so it only clicks a focused button, as Space does.
+    HWND focus = GetFocus();
+    if ((focus == btnSearch || focus == btnOpenInFlex) && IsWindowEnabled(focus)) {
+      SendMessageW(focus, BM_CLICK, 0, 0);
+    }
+    return;
+  }
+  if (code != BN_CLICKED) return;
+  if (id == static_cast<int>(ControlId::btnSearch)) {
+    application_.Guard([&] { btnSearchClick(btnSearch); });
+  } else if (id == static_cast<int>(ControlId::btnOpenInFlex)) {
+    application_.Guard([&] { btnOpenInFlexClick(btnOpenInFlex); });
+  }
+}
+
+void TfrmMain::OnClose() {
+  application_.Guard([&] {
+    TCloseAction action = TCloseAction::caHide;
+    FormClose(handle_.Get(), action);
+    // A search that is running goes on to its end; the event loop stops after its handler returns.
+    if (action != TCloseAction::caNone) application_.Terminate();
+  });
+}
+
+LRESULT CALLBACK TfrmMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* form = static_cast<TfrmMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    form->handle_.Reset(window);
+    return DefWindowProcW(window, message, wParam, lParam);
+  }
+  auto* form = reinterpret_cast<TfrmMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_NCDESTROY && form) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    // The window is gone; nothing is left to destroy.
+    static_cast<void>(form->handle_.Release());
+    form = nullptr;
+  }
+  if (!form) return DefWindowProcW(window, message, wParam, lParam);
+  return form->HandleMessage(message, wParam, lParam);
+}
+
+LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  HWND window = handle_.Get();
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return 0;
+    case WM_NOTIFY: {
+      const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+      if (header.hwndFrom == JvListView1.Handle()) {
+        LRESULT result = 0;
+        bool handled = false;
+        application_.Guard([&] { handled = JvListView1.HandleNotify(header, result); });
+        if (handled) return result;
+      }
+      break;
+    }
+    case WM_SIZE:
+      LayOut({LOWORD(lParam), HIWORD(lParam)});
+      return 0;
+    case WM_SETCURSOR: {
+      HWND under = reinterpret_cast<HWND>(wParam);
+      if (LOWORD(lParam) == HTCLIENT && (under == window || under == Label1 || under == Label2)) {
+        SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    }
+    case WM_NEXTDLGCTL:
+      if (LOWORD(lParam)) {
+        SetFocus(reinterpret_cast<HWND>(wParam));
+      } else {
+        FocusNextControl(wParam != 0);
+      }
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(window, focus)) lastFocus_ = focus;
+      } else if (lastFocus_ && IsWindow(lastFocus_)) {
+        SetFocus(lastFocus_);
+      }
+      return 0;
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_DESTROY:
+      application_.Terminate();
+      return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace quillmere::window

@@ -1,0 +1,98 @@
+// The main window frmMain: its controls made from the description table, their layout, the window's
+// own pointer, the two buttons' states and the search from the window. The handlers of the start
+// directory and of the Open button live in their own files.
+//
+// For the start directory field's owner: JvDirectoryEdit is made from the table as a plain read-only
+// single-line EDIT at its place. Take it over through DirectoryEditHandle() (and Handle(), the
+// form's window, as the owner of a browser or a drop target); SetStartDirectory() sets the field's
+// text and then the search root, StartDirectory() reads the field. FormShow, FormClose and
+// JvDirectoryEditAfterDialog are raised by this window (see MainFormStartDirectory.cpp).
+//
+// For the flexAnalysis link's owner: btnOpenInFlexClick is wired to the Open button; JvListView1
+// answers RowCount(), Selected(i) and Caption(i) by display index. The link component goes beside
+// JvSearchFiles1 below.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "FormDescription.h"
+#include "ResultList.h"
+#include "WinHandles.h"
+
+namespace quillmere::window {
+
+class TApplication;
+
+// The file-search component: it holds the directory that the next search walks.
+struct TJvSearchFiles {
+  std::u16string RootDirectory;
+};
+
+// What a close request does once FormClose has run: caNone keeps the window open.
+enum class TCloseAction { caNone, caHide };
+
+class TfrmMain {
+ public:
+  // Creates the window and its controls, hidden; dpi is the screen density it is laid out for.
+  // Throws quillmere::Exception when the window cannot be created.
+  explicit TfrmMain(TApplication& application, int dpi = ScreenDpi());
+  TfrmMain(const TfrmMain&) = delete;
+  TfrmMain& operator=(const TfrmMain&) = delete;
+  ~TfrmMain();
+
+  // Runs FormShow, then shows the window with the focus in the first control.
+  void Show(int showCommand);
+
+  HWND Handle() const noexcept { return handle_.Get(); }
+  HWND Control(ControlId id) const noexcept { return GetDlgItem(handle_.Get(), static_cast<int>(id)); }
+  int Dpi() const noexcept { return dpi_; }
+  static int ScreenDpi() noexcept;
+
+  HWND DirectoryEditHandle() const noexcept { return JvDirectoryEdit; }
+  void SetStartDirectory(const std::u16string& path);
+  std::u16string StartDirectory() const;
+
+  // Whether the window's own pointer is the hourglass, that is a search is running.
+  bool Busy() const noexcept { return busy_; }
+
+  // Handlers; the sender is the window of the control (or the form) that raised the event.
+  void btnSearchClick(HWND Sender);
+  void btnOpenInFlexClick(HWND Sender);
+  void FormShow(HWND Sender);
+  void FormClose(HWND Sender, TCloseAction& Action);
+  void JvDirectoryEditAfterDialog(HWND Sender, std::u16string& Name, bool& Action);
+
+  // Controls and components, named as in the window's description.
+  HWND JvDirectoryEdit = nullptr;
+  HWND btnSearch = nullptr;
+  HWND edSearchText = nullptr;
+  HWND btnOpenInFlex = nullptr;
+  HWND Label1 = nullptr;
+  HWND Label2 = nullptr;
+  TJvListView JvListView1;
+  TJvSearchFiles JvSearchFiles1;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  void SetClientSize();
+  void LayOut(SIZE clientSize);
+  void SetBusy(bool busy);
+  void OnCommand(int id, int code);
+  void OnClose();
+  void FocusNextControl(bool previous);
+
+  TApplication& application_;
+  const int dpi_;
+  UniqueWindow handle_;
+  UniqueFont font_;
+  UniqueIcon icon_;
+  UniqueIcon smallIcon_;
+  bool busy_ = false;
+  HWND lastFocus_ = nullptr;
+};
+
+}  // namespace quillmere::window

@@ -1,0 +1,8 @@
+// The Open in FlexAnalysis button's handler.
+#include "MainForm.h"
+
+namespace quillmere::window {
+
+void TfrmMain::btnOpenInFlexClick(HWND) {}
+
+}  // namespace quillmere::window

@@ -1,0 +1,260 @@
+// The result list: rows, their two orders, selection of the first row, copying and in-place editing.
+#include "ResultList.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Application.h"
+#include "Errors.h"
+#include "FormDescription.h"
+#include "Layout.h"
+#include "ResultOrder.h"
+#include "WideText.h"
+#include "WinHandles.h"
+
+namespace quillmere::window {
+namespace {
+
+// Posted when a row is added to the empty list; wParam is that row's serial.
+constexpr UINT kSelectFirstRowMessage = WM_APP + 1;
+constexpr UINT_PTR kSubclassId = 1;
+constexpr LPARAM kDescending = 0x100;
+
+const ResultRow& RowOf(LPARAM item) { return *reinterpret_cast<const ResultRow*>(item); }
+
+int CALLBACK CaptionOrder(LPARAM a, LPARAM b, LPARAM) { return CompareCaptions(RowOf(a), RowOf(b)); }
+
+int CALLBACK HeaderOrder(LPARAM a, LPARAM b, LPARAM sort) {
+  const int order = CompareForColumn(RowOf(a), RowOf(b), static_cast<int>(sort & 0xFF));
+  return (sort & kDescending) ? -order : order;
+}
+
+}  // namespace
+
+TJvListView::~TJvListView() {
+  if (handle_ && IsWindow(handle_)) RemoveWindowSubclass(handle_, SubclassProc, kSubclassId);
+}
+
+void TJvListView::Attach(HWND listView, int dpi, TApplication& application) {
+  handle_ = listView;
+  application_ = &application;
+  ListView_SetExtendedListViewStyle(handle_, LVS_EX_DOUBLEBUFFER);
+  for (size_t i = 0; i < kListColumns.size(); ++i) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = Scale(kListColumns[i].Width, dpi);
+    column.pszText = const_cast<wchar_t*>(kListColumns[i].Caption);
+    column.iSubItem = static_cast<int>(i);
+    ListView_InsertColumn(handle_, static_cast<int>(i), &column);
+  }
+  SetWindowSubclass(handle_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void TJvListView::Clear() {
+  ListView_DeleteAllItems(handle_);
+  rows_.clear();
+  lastAppended_ = nullptr;
+  lastAppendedIndex_ = -1;
+  inCaptionOrder_ = true;
+}
+
+ResultRow* TJvListView::RowAt(int index) const noexcept {
+  LVITEMW item{};
+  item.mask = LVIF_PARAM;
+  item.iItem = index;
+  return ListView_GetItem(handle_, &item) ? reinterpret_cast<ResultRow*>(item.lParam) : nullptr;
+}
+
+int TJvListView::RowCount() const noexcept { return ListView_GetItemCount(handle_); }
+
+bool TJvListView::Selected(int index) const noexcept {
+  return ListView_GetItemState(handle_, index, LVIS_SELECTED) & LVIS_SELECTED;
+}
+
+const ResultRow& TJvListView::Row(int index) const {
+  const ResultRow* row = RowAt(index);
+  if (!row) throw Exception(u"The result list has no row " + FromWide(std::to_wstring(index)));
+  return *row;
+}
+
+std::u16string TJvListView::Caption(int index) const { return Row(index).Caption; }
+
+// After the last row whose caption is not greater, so equal captions keep the order they came in.
+int TJvListView::InsertionIndex(const ResultRow& row) const noexcept {
+  int low = 0;
+  int high = RowCount();
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (CompareCaptions(*RowAt(middle), row) <= 0) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+bool TJvListView::IsInCaptionOrder() const noexcept {
+  const int count = RowCount();
+  for (int i = 1; i < count; ++i) {
+    if (CompareCaptions(*RowAt(i - 1), *RowAt(i)) > 0) return false;
+  }
+  return true;
+}
+
+void TJvListView::SortByCaption() {
+  ListView_SortItems(handle_, CaptionOrder, 0);
+  inCaptionOrder_ = true;
+}
+
+void TJvListView::AppendRow(const std::u16string& filename) {
+  const bool wasEmpty = RowCount() == 0;
+  ResultRow& row = rows_.emplace_back(ResultRow{filename, {}, nextSerial_++});
+  LVITEMW item{};
+  item.mask = LVIF_TEXT | LVIF_PARAM;
+  item.iItem = inCaptionOrder_ ? InsertionIndex(row) : RowCount();
+  item.pszText = LPSTR_TEXTCALLBACKW;
+  item.lParam = reinterpret_cast<LPARAM>(&row);
+  int index = ListView_InsertItem(handle_, &item);
+  if (index < 0) {
+    rows_.pop_back();
+    throw Exception(u"The result list cannot take another row");
+  }
+  if (!inCaptionOrder_) {
+    SortByCaption();
+    LVFINDINFOW find{};
+    find.flags = LVFI_PARAM;
+    find.lParam = item.lParam;
+    index = ListView_FindItem(handle_, -1, &find);
+  }
+  lastAppended_ = &row;
+  lastAppendedIndex_ = index;
+  if (wasEmpty) PostMessageW(handle_, kSelectFirstRowMessage, static_cast<WPARAM>(row.Serial), 0);
+}
+
+void TJvListView::AddValue(const std::u16string& value) {
+  if (!lastAppended_ || lastAppended_->Values.size() >= kListColumns.size() - 1) return;
+  lastAppended_->Values.push_back(value);
+  if (RowAt(lastAppendedIndex_) == lastAppended_) {
+    ListView_RedrawItems(handle_, lastAppendedIndex_, lastAppendedIndex_);
+  } else {
+    InvalidateRect(handle_, nullptr, FALSE);
+  }
+}
+
+void TJvListView::SelectFirstRow(std::uint64_t serial) {
+  if (ListView_GetSelectedCount(handle_) != 0) return;
+  const int count = RowCount();
+  for (int i = 0; i < count; ++i) {
+    if (RowAt(i)->Serial == serial) {
+      ListView_SetItemState(handle_, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      return;
+    }
+  }
+}
+
+void TJvListView::SortByColumn(int column) {
+  const bool descending = reverseMarker_ == column;
+  if (descending) {
+    reverseMarker_.reset();
+  } else {
+    reverseMarker_ = column;
+  }
+  ListView_SortItems(handle_, HeaderOrder, column | (descending ? kDescending : 0));
+  inCaptionOrder_ = IsInCaptionOrder();
+}
+
+void TJvListView::SetCaption(int index, const std::u16string& caption) {
+  ResultRow& row = const_cast<ResultRow&>(Row(index));
+  if (row.Caption == caption) return;
+  row.Caption = caption;
+  SortByCaption();
+}
+
+void TJvListView::CopyToClipboard() const {
+  std::vector<std::u16string_view> headers;
+  for (const ColumnDescription& column : kListColumns) {
+    headers.emplace_back(reinterpret_cast<const char16_t*>(column.Caption));
+  }
+  const bool onlySelected = ListView_GetSelectedCount(handle_) != 0;
+  std::vector<const ResultRow*> rows;
+  const int count = RowCount();
+  for (int i = 0; i < count; ++i) {
+    if (!onlySelected || Selected(i)) rows.push_back(RowAt(i));
+  }
+  const std::u16string text = ClipboardText(headers, rows);
+
+  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
+  void* target = memory ? GlobalLock(memory.Get()) : nullptr;
+  if (!target) throw Exception(u"There is not enough memory to copy the rows");
+  std::memcpy(target, text.c_str(), bytes);
+  GlobalUnlock(memory.Get());
+
+  OpenClipboardScope clipboard(handle_);
+  if (!clipboard.IsOpen()) throw Exception(u"Cannot open clipboard");
+  EmptyClipboard();
+  if (!SetClipboardData(CF_UNICODETEXT, memory.Get())) throw Exception(u"Cannot copy to the clipboard");
+  // The clipboard owns the memory now.
+  static_cast<void>(memory.Release());
+}
+
+bool TJvListView::HandleNotify(const NMHDR& header, LRESULT& result) {
+  switch (header.code) {
+    case LVN_GETDISPINFOW: {
+      auto& info = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header));
+      const ResultRow* row = RowAt(info.item.iItem);
+      if (row && (info.item.mask & LVIF_TEXT)) {
+        static const std::u16string kEmpty;
+        const std::u16string* text = info.item.iSubItem == 0 ? &row->Caption : row->Value(info.item.iSubItem);
+        // The list view copies the text before the row can change.
+        info.item.pszText = const_cast<wchar_t*>(AsWide(text ? *text : kEmpty));
+      }
+      result = 0;
+      return true;
+    }
+    case LVN_COLUMNCLICK:
+      SortByColumn(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+      result = 0;
+      return true;
+    case LVN_ENDLABELEDITW: {
+      const auto& info = reinterpret_cast<const NMLVDISPINFOW&>(header);
+      // The row's caption is ours; the list view must not set a text of its own.
+      if (info.item.pszText) SetCaption(info.item.iItem, FromWide(info.item.pszText));
+      result = FALSE;
+      return true;
+    }
+    case LVN_DELETEALLITEMS:
+      // No LVN_DELETEITEM for each row: the rows are dropped together.
+      result = TRUE;
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT CALLBACK TJvListView::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR, DWORD_PTR self) {
+  auto& list = *reinterpret_cast<TJvListView*>(self);
+  switch (message) {
+    case WM_KEYUP:
+      if (wParam == 'C' && GetKeyState(VK_CONTROL) < 0) {
+        list.application_->Guard([&] { list.CopyToClipboard(); });
+        return 0;
+      }
+      break;
+    case kSelectFirstRowMessage:
+      list.SelectFirstRow(static_cast<std::uint64_t>(wParam));
+      return 0;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(window, SubclassProc, kSubclassId);
+      list.handle_ = nullptr;
+      break;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
+}
+
+}  // namespace quillmere::window

@@ -1,0 +1,32 @@
+// The result list's two orders and its clipboard text, as plain functions over rows.
+//   caption order: the user's locale collation with letter case significant (lstrcmpW), kept by
+//                  the list whenever a caption changes;
+//   header order:  plain UTF-16 code units per column, with lacking values first and blank texts
+//                  before all others, reversed for a descending sort.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "ResultRow.h"
+
+namespace quillmere::window {
+
+// lstrcmpW of the two captions: negative, zero or positive.
+int CompareCaptions(const ResultRow& a, const ResultRow& b) noexcept;
+
+// The header sort's comparison for column 0 (caption) to 3: negative when a comes before b
+// ascending, positive when after, zero when equal.
+int CompareForColumn(const ResultRow& a, const ResultRow& b, int column) noexcept;
+
+// The value rule of the header sort: blank texts (nothing above U+0020) are equal and come first,
+// the others compare by code units.
+int CompareValues(std::u16string_view x, std::u16string_view y) noexcept;
+
+// The text Ctrl+C puts on the clipboard: every header caption followed by a tab, CR LF, then per row
+// its caption and a tab before each value it has, CR LF.
+std::u16string ClipboardText(std::span<const std::u16string_view> headers,
+                             std::span<const ResultRow* const> rows);
+
+}  // namespace quillmere::window
