@@ -1,0 +1,152 @@
+// SearchSpectra end to end over small trees: pumps, the search text source, rows, and failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Errors.h"
+#include "SpectrumSearch.h"
+#include "TempTree.h"
+
+namespace quillmere {
+namespace {
+
+const std::string kSpectrum =
+    "##TITLE= Parameter file\r\n##$CMT1= <Bacillus Subtilis>\r\n##$CMT2= <>\r\n##$CMT3= <Plate 7>\r\n"
+    "##$AQ_DATE= <2019-05-14T10:11:12.000+02:00>\r\n##$POLARI= 1\r\n##END=\r\n";
+
+// Records what the search asked for, in order: "pump" and "ask".
+struct Probe {
+  std::vector<std::string> calls;
+  std::vector<std::u16string> answers;  // the search texts, one per ask; the last one repeats
+
+  SearchTextSource Source() {
+    return [this] {
+      calls.push_back("ask");
+      const size_t asked = static_cast<size_t>(std::count(calls.begin(), calls.end(), "ask"));
+      return answers[std::min(asked, answers.size()) - 1];
+    };
+  }
+  Pump Pumper() {
+    return [this] { calls.push_back("pump"); };
+  }
+};
+
+// Five spectra one below the other, so the walk's order is fixed: d1/acqus, d1/d2/acqus, ...
+std::vector<std::u16string> WriteChain(const testing::TempTree& tree, const std::vector<std::string>& contents) {
+  std::vector<std::u16string> paths;
+  std::u16string folder;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    folder += u"d" + std::u16string(1, static_cast<char16_t>(u'1' + i)) + u"/";
+    paths.push_back(tree.Write(folder + u"acqus", contents[i]));
+  }
+  return paths;
+}
+
+TEST(SpectrumSearchTest, EmptyStartDirectoryDoesNothing) {
+  Probe probe{{}, {u"x"}};
+  SpectrumRowList rows;
+  SearchSpectra(u"", probe.Source(), probe.Pumper(), rows);
+  EXPECT_TRUE(probe.calls.empty());
+  EXPECT_TRUE(rows.Rows().empty());
+}
+
+TEST(SpectrumSearchTest, HitGetsPathAndValuesFromTheTextAsLoaded) {
+  const testing::TempTree tree;
+  const std::u16string path = tree.Write(u"plate/A1/1/1SLin/acqus", kSpectrum);
+  tree.Write(u"plate/A2/1/1SLin/acqus", "##$CMT1= <other>\r\n##$POLARI= 0\r\n");
+  SpectrumRowList rows;
+  SearchSpectra(tree.Root(), [] { return u"SUBTILIS"; }, {}, rows);
+
+  ASSERT_EQ(rows.Rows().size(), 1u);
+  const SpectrumRow& row = rows.Rows()[0];
+  EXPECT_EQ(row.Filename, path);
+  EXPECT_EQ(row.Comments, u"Bacillus Subtilis | Plate 7");
+  EXPECT_EQ(row.AcquDate, u"2019-05-14");
+  EXPECT_EQ(row.Polarity, u"positive");
+}
+
+TEST(SpectrumSearchTest, PumpsOnceBeforeTheWalkThenOncePerFileBeforeAsking) {
+  const testing::TempTree tree;
+  WriteChain(tree, {kSpectrum, kSpectrum, kSpectrum});
+  // The search field changes while the search runs: the new text applies from the next file on.
+  Probe probe{{}, {u"subtilis", u"no such text", u"plate 7"}};
+  SpectrumRowList rows;
+  SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"pump", "pump", "ask", "pump", "ask", "pump", "ask"}));
+  ASSERT_EQ(rows.Rows().size(), 2u);
+  EXPECT_EQ(rows.Rows()[0].Filename, tree.Path(u"d1/acqus"));
+  EXPECT_EQ(rows.Rows()[1].Filename, tree.Path(u"d1/d2/d3/acqus"));
+}
+
+TEST(SpectrumSearchTest, EmptySearchTextMatchesNothingButStillLoadsEveryFile) {
+  const testing::TempTree tree;
+  WriteChain(tree, {kSpectrum, "\xEF\xBB\xBF\xFF"});
+  SpectrumRowList rows;
+  EXPECT_THROW(SearchSpectra(tree.Root(), [] { return u""; }, {}, rows), EEncodingError);
+  EXPECT_TRUE(rows.Rows().empty());
+}
+
+TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
+  const testing::TempTree tree;
+  const auto paths = WriteChain(tree, {kSpectrum, "##$POLARI= 0\r\n", "\xEF\xBB\xBF\xC3", kSpectrum, kSpectrum});
+  Probe probe{{}, {u"subtilis"}};
+  SpectrumRowList rows;
+  EXPECT_THROW(SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows), EEncodingError);
+
+  ASSERT_EQ(rows.Rows().size(), 1u);
+  EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
+  // The fourth and fifth files were never reached: two asks, none after the failing load.
+  EXPECT_EQ(std::count(probe.calls.begin(), probe.calls.end(), "ask"), 2);
+}
+
+TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
+  const testing::TempTree tree;
+  const auto paths = WriteChain(tree, {"##$CMT1= <a>\r\n##$AQ_DATE= <2020-01-01>\r\n##$POLARI= p\r\n", kSpectrum});
+  SpectrumRowList rows;
+  try {
+    SearchSpectra(tree.Root(), [] { return u"##$"; }, {}, rows);
+    FAIL() << "no failure";
+  } catch (const EConvertError& failure) {
+    EXPECT_EQ(failure.Message(), u"'p' ist kein gültiger Integerwert");
+  }
+  ASSERT_EQ(rows.Rows().size(), 1u);
+  const SpectrumRow& row = rows.Rows()[0];
+  EXPECT_EQ(row.Filename, paths[0]);
+  EXPECT_EQ(row.Comments, u"a");
+  EXPECT_EQ(row.AcquDate, u"2020-01-01");
+  EXPECT_FALSE(row.Polarity.has_value());
+}
+
+TEST(SpectrumSearchTest, MissingValuesAreEmptyTextsNotLackingOnes) {
+  const testing::TempTree tree;
+  tree.Write(u"acqus", "##TITLE= nothing else\r\n");
+  SpectrumRowList rows;
+  SearchSpectra(tree.Root(), [] { return u"title"; }, {}, rows);
+  ASSERT_EQ(rows.Rows().size(), 1u);
+  EXPECT_EQ(rows.Rows()[0].Comments, u"");
+  EXPECT_EQ(rows.Rows()[0].AcquDate, u"");
+  EXPECT_EQ(rows.Rows()[0].Polarity, u"");
+}
+
+TEST(SpectrumSearchTest, FailedWalkRaisesNamingTheFolder) {
+  const testing::TempTree tree;
+  const std::u16string missing = tree.Path(u"gone");
+  Probe probe{{}, {u"x"}};
+  SpectrumRowList rows;
+  try {
+    SearchSpectra(missing, probe.Source(), probe.Pumper(), rows);
+    FAIL() << "no failure";
+  } catch (const EWalkError& failure) {
+    const std::u16string prefix = u"Cannot list the folder '" + missing + u"': ";
+    EXPECT_EQ(failure.Message().substr(0, prefix.size()), prefix);
+    EXPECT_GT(failure.Message().size(), prefix.size());
+  }
+  EXPECT_EQ(probe.calls, std::vector<std::string>{"pump"});
+  EXPECT_TRUE(rows.Rows().empty());
+}
+
+}  // namespace
+}  // namespace quillmere

@@ -1,0 +1,158 @@
+// FindAcqusFiles over small trees: what is taken, in what order, and when the walk fails.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "SpectrumSearch.h"
+#include "TempTree.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace quillmere {
+namespace {
+
+using Paths = std::vector<std::u16string>;
+
+Paths Sorted(Paths paths) {
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST(WalkTest, TakesOnlyFilesNamedAcqusInAnyCase) {
+  const testing::TempTree tree;
+  const Paths taken = {tree.Write(u"a/acqus", ""), tree.Write(u"b/ACQUS", ""), tree.Write(u"c/AcQuS", ""),
+                       tree.Write(u"acqus/acqus", "")};
+  for (const char16_t* name : {u"a/acqus.bak", u"a/xacqus", u"a/acqusx", u"a/acqu", u"a/acqus2/x"}) tree.Write(name, "");
+  tree.MakeFolder(u"d/acqus");
+
+  const WalkResult result = FindAcqusFiles(tree.Root());
+  ASSERT_TRUE(result.Succeeded);
+  EXPECT_EQ(Sorted(result.Files), Sorted(taken));
+}
+
+TEST(WalkTest, FilesOfAFolderComeBeforeItsSubfolders) {
+  const testing::TempTree tree;
+  const std::u16string top = tree.Write(u"acqus", "");
+  const std::u16string x = tree.Write(u"x/acqus", "");
+  const std::u16string xy = tree.Write(u"x/y/acqus", "");
+  const std::u16string z = tree.Write(u"z/acqus", "");
+  tree.Write(u"x/y/w/other", "");
+
+  const WalkResult result = FindAcqusFiles(tree.Root());
+  ASSERT_TRUE(result.Succeeded);
+  // Subfolders come in the listing's order, each with its whole tree before the next.
+  const bool xFirst = result.Files == Paths{top, x, xy, z};
+  const bool zFirst = result.Files == Paths{top, z, x, xy};
+  EXPECT_TRUE(xFirst || zFirst) << ::testing::PrintToString(result.Files);
+}
+
+TEST(WalkTest, TrailingDelimiterGivesTheSamePaths) {
+  const testing::TempTree tree;
+  const std::u16string expected = tree.Write(u"s/acqus", "");
+  const std::u16string withDelimiter = tree.Path(u"");
+  ASSERT_NE(withDelimiter, tree.Root());
+
+  EXPECT_EQ(FindAcqusFiles(tree.Root()).Files, Paths{expected});
+  EXPECT_EQ(FindAcqusFiles(withDelimiter).Files, Paths{expected});
+}
+
+TEST(WalkTest, EmptyTreeSucceedsWithNothing) {
+  const testing::TempTree tree;
+  tree.MakeFolder(u"empty/deeper");
+  const WalkResult result = FindAcqusFiles(tree.Root());
+  EXPECT_TRUE(result.Succeeded);
+  EXPECT_TRUE(result.Files.empty());
+}
+
+struct FailingStartCase {
+  const char* name;
+  std::u16string relative;
+};
+
+class WalkFailureTest : public ::testing::TestWithParam<FailingStartCase> {};
+
+TEST_P(WalkFailureTest, NamesTheFolderAndTheReason) {
+  const testing::TempTree tree;
+  tree.Write(u"file", "");
+  const std::u16string start = tree.Path(GetParam().relative);
+  const WalkResult result = FindAcqusFiles(start);
+  EXPECT_FALSE(result.Succeeded);
+  EXPECT_EQ(result.FailedFolder, start);
+  EXPECT_FALSE(result.Reason.empty());
+  EXPECT_NE(result.Reason.back(), u'.');
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WalkFailureTest,
+                         ::testing::Values(FailingStartCase{"Missing", u"missing"},
+                                           FailingStartCase{"MissingParent", u"missing/deeper"},
+                                           FailingStartCase{"IsAFile", u"file"},
+                                           FailingStartCase{"NameTooLong", std::u16string(300, u'n')}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WalkTest, PathsNearThePlatformLimitAreWalked) {
+  const testing::TempTree tree;
+#ifdef _WIN32
+  const size_t limit = 259;  // MAX_PATH less the terminator
+#else
+  const size_t limit = 4095;  // PATH_MAX less the terminator
+#endif
+  std::u16string relative;
+  const size_t room = limit - tree.Root().size() - 1 - 6;  // "/acqus"
+  while (relative.size() + 41 <= room) relative += std::u16string(40, u'd') + u'/';
+  relative += std::u16string(room - relative.size(), u'e');
+  const std::u16string deep = tree.Write(relative + u"/acqus", "");
+  ASSERT_EQ(deep.size(), limit);
+
+  const WalkResult result = FindAcqusFiles(tree.Root());
+  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
+  EXPECT_EQ(result.Files, Paths{deep});
+}
+
+#ifndef _WIN32
+TEST(WalkTest, LinksToFoldersAreWalkedButCyclesEnd) {
+  const testing::TempTree tree;
+  const std::u16string direct = tree.Write(u"data/s/acqus", "");
+  const std::filesystem::path root = testing::TempTree::Native(tree.Root());
+  std::filesystem::create_directory_symlink(root / "data", root / "alias");   // a second way in
+  std::filesystem::create_directory_symlink(root, root / "data" / "s" / "up");  // back to the top
+  std::filesystem::create_directory_symlink("..", root / "data" / "parent");    // back one level
+  std::filesystem::create_symlink(root / "nowhere", root / "data" / "dangling");
+
+  const WalkResult result = FindAcqusFiles(tree.Root());
+  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
+  EXPECT_EQ(Sorted(result.Files), Sorted({direct, tree.Path(u"alias/s/acqus")}));
+}
+
+TEST(WalkTest, FolderWithoutAccessContributesNothing) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may list every folder";
+  const testing::TempTree tree;
+  const std::u16string open = tree.Write(u"open/acqus", "");
+  tree.Write(u"closed/acqus", "");
+  std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::none);
+
+  const WalkResult result = FindAcqusFiles(tree.Root());
+  std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::owner_all);
+  ASSERT_TRUE(result.Succeeded);
+  EXPECT_EQ(result.Files, Paths{open});
+}
+
+TEST(WalkTest, FileNamesThatAreNotUtf8StillOpen) {
+  const testing::TempTree tree;
+  const std::filesystem::path folder = testing::TempTree::Native(tree.Root()) / "caf\xE9";
+  std::filesystem::create_directory(folder);
+  std::ofstream(folder / "acqus") << "##$POLARI= 1\r\n";
+
+  const WalkResult result = FindAcqusFiles(tree.Root());
+  ASSERT_EQ(result.Files.size(), 1u);
+  EXPECT_EQ(testing::TempTree::Native(result.Files[0]), folder / "acqus");
+}
+#endif
+
+}  // namespace
+}  // namespace quillmere
