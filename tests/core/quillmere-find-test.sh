@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs quillmere-find over a small fixed tree and compares its output byte for byte.
+#   quillmere-find-test.sh PROGRAM [RUNNER]     (RUNNER: cmake/wine-run.sh for the Windows build)
+set -euo pipefail
+program=$1
+runner=${2:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Nested folders, so the walk's order is fixed: d1/acqus, then d1/d2/acqus, then d1/d2/d3/acqus.
+mkdir -p "$work/d1/d2/d3"
+printf '##$CMT1= <K\xc3\xa4se>\r\n##$CMT2= <>\r\n##$CMT3= <Plate 7>\r\n##$AQ_DATE= <2019-05-14T10:11>\r\n##$POLARI= 1\r\n' \
+  | iconv -f UTF-8 -t WINDOWS-1252 >"$work/d1/acqus"
+# UTF-16 little-endian with a lone surrogate in the comment: printed as U+FFFD.
+printf '\xff\xfe#\0#\0$\0C\0M\0T\0001\0=\0 \0<\0\x00\xd8>\0\r\0\n\0#\0#\0$\0P\0O\0L\0A\0R\0I\0=\0 \0000\0' \
+  >"$work/d1/d2/acqus"
+printf '##$CMT2= <only a second comment>\r\n##$POLARI= q\r\n' >"$work/d1/d2/d3/acqus"
+
+if [ -n "$runner" ]; then
+  # Wine sees the Unix root as drive Z: with backslashes.
+  start="Z:${work//\//\\}"
+  sep='\'
+else
+  start=$work
+  sep=/
+fi
+header=$'Filename\tComments 1-3\tAcquDate\tPolarity\t\r\n'
+failures=0
+
+check() {  # name expected-status expected-stdout stderr-pattern args...
+  local name=$1 status=$2 expected=$3 pattern=$4
+  shift 4
+  local got=0
+  $runner "$program" "$@" >"$work/out" 2>"$work/err" || got=$?
+  if [ "$got" != "$status" ]; then
+    echo "FAIL $name: exit status $got, expected $status"; failures=$((failures + 1))
+  elif ! cmp -s "$work/out" <(printf '%s' "$expected"); then
+    echo "FAIL $name: standard output differs"; od -c "$work/out" | head -20; failures=$((failures + 1))
+  elif [ -n "$pattern" ] && ! grep -qF -- "$pattern" "$work/err"; then
+    echo "FAIL $name: standard error lacks '$pattern'"; cat "$work/err"; failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+row1="$start${sep}d1${sep}acqus"$'\tK\xc3\xa4se | Plate 7\t2019-05-14\tpositive\r\n'
+row2="$start${sep}d1${sep}d2${sep}acqus"$'\t\xef\xbf\xbd\t\tnegative\r\n'
+check one-hit 0 "$header$row1" "" "$start" $'k\xc3\x84SE'
+check two-hits 0 "$header$row1$row2" "" "$start" '##$cmt1= <'
+# The third file matches too, and its polarity cannot be read: rows so far, then the message.
+row3="$start${sep}d1${sep}d2${sep}d3${sep}acqus"$'\t | only a second comment\t\r\n'
+check polarity-failure 1 "$header$row1$row2$row3" "'q' ist kein gültiger Integerwert" "$start" '##$POLARI'
+check missing-folder 1 "$header" "Cannot list the folder '$start${sep}gone': " "$start${sep}gone" x
+check no-hits 0 "$header" "" "$start" "nowhere at all"
+check usage 2 "" "usage: quillmere-find START_DIR SEARCH_TEXT" only-one-argument
+
+exit $((failures > 0))
