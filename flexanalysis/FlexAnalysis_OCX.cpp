@@ -1,0 +1,114 @@
+// TApplication_FA, the window's link to flexAnalysis's automation server.
+#include "FlexAnalysis_OCX.h"
+
+#include <objbase.h>
+#include <oleauto.h>
+
+#include <new>
+
+#include "ComValues.h"
+#include "OleError.h"
+#include "Utf16Text.h"
+
+namespace quillmere {
+
+TApplication_FA::~TApplication_FA() { Disconnect(); }
+
+HRESULT TApplication_FA::Set_Visible(VARIANT_BOOL value) { return Application().put_Visible(value); }
+
+ComPtr<ISIAnalyses> TApplication_FA::Get_Analyses() {
+  ISIApplication& application = Application();
+  ComPtr<ISIAnalyses> analyses;
+  ClearErrorInfo();
+  const HRESULT result = application.get_Analyses(analyses.Put());
+  if (FAILED(result)) throw CallError(result);
+  // A server that reports success without a collection has nothing to open in.
+  if (!analyses) throw EOleError(OleErrorText(E_POINTER), E_POINTER);
+  return analyses;
+}
+
+void TApplication_FA::Disconnect() noexcept {
+  Unsubscribe();
+  application_.Reset();
+}
+
+ISIApplication& TApplication_FA::Application() {
+  if (!application_) Connect();
+  return *application_;
+}
+
+void TApplication_FA::Connect() {
+  const auto connectError = [](HRESULT code) {
+    return EOleError(OleErrorText(code) + u", ClassID: " + GuidText(CLSID_App), code);
+  };
+  ComPtr<IUnknown> object;
+  if (FAILED(GetActiveObject(CLSID_App, nullptr, object.Put()))) {
+    const HRESULT created = CoCreateInstance(CLSID_App, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                             IID_IUnknown, object.PutVoid());
+    if (FAILED(created)) throw connectError(created);
+  }
+  ComPtr<ISIApplication> application;
+  const HRESULT queried = object.As(IID_ISIApplication, application);
+  if (FAILED(queried)) throw connectError(queried);
+  application_ = std::move(application);
+  Subscribe();
+}
+
+void TApplication_FA::Subscribe() noexcept {
+  ComPtr<IConnectionPointContainer> container;
+  ComPtr<IConnectionPoint> point;
+  if (FAILED(application_.As(IID_IConnectionPointContainer, container)) ||
+      FAILED(container->FindConnectionPoint(DIID__ISIProcessingEvents, point.Put())) || !point) {
+    return;
+  }
+  ComPtr<ProcessingEventSink> sink(new (std::nothrow) ProcessingEventSink([this](const VARIANT& ids) {
+    if (OnCommitProcessedAnalyses) OnCommitProcessedAnalyses(*this, ids);
+  }));
+  if (!sink) return;
+  DWORD cookie = 0;
+  if (SUCCEEDED(point->Advise(sink.Get(), &cookie)) && cookie != 0) {
+    sink_ = std::move(sink);
+    cookie_ = cookie;
+  } else {
+    sink->Detach();
+  }
+}
+
+void TApplication_FA::Unsubscribe() noexcept {
+  if (cookie_ != 0 && application_) {
+    ComPtr<IConnectionPointContainer> container;
+    ComPtr<IConnectionPoint> point;
+    if (SUCCEEDED(application_.As(IID_IConnectionPointContainer, container)) &&
+        SUCCEEDED(container->FindConnectionPoint(DIID__ISIProcessingEvents, point.Put())) && point) {
+      point->Unadvise(cookie_);
+    }
+  }
+  cookie_ = 0;
+  if (sink_) sink_->Detach();
+  sink_.Reset();
+}
+
+void OpenAnalysis(ISIAnalyses& analyses, std::u16string_view fileName) {
+  const UniqueBstr name(ToWide(fileName));
+  ComPtr<ISIAnalysis> analysis;
+  ClearErrorInfo();
+  const HRESULT result = analyses.Open(name.Get(), VARIANT_FALSE, analysis.Put());
+  if (FAILED(result)) throw CallError(result);
+}
+
+bool IsServerGone(HRESULT result) noexcept {
+  switch (result) {
+    case HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE):
+    case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED):
+    case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED_DNE):
+    case RPC_E_DISCONNECTED:
+    case RPC_E_SERVER_DIED:
+    case RPC_E_SERVER_DIED_DNE:
+    case CO_E_OBJNOTCONNECTED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace quillmere

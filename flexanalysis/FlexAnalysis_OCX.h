@@ -1,0 +1,66 @@
+// TApplication_FA, the window's link to flexAnalysis's automation server. It is not connected when it
+// is made; the first call connects, to a flexAnalysis that is already running or else to a new one,
+// and subscribes to its processing events. It holds that connection while it lives and when it is
+// destroyed it cancels the subscription and releases its reference; flexAnalysis keeps running.
+// Failures are EOleError with the message the user sees.
+#pragma once
+
+#include <windows.h>
+#include <oaidl.h>
+
+#include <functional>
+#include <string_view>
+
+#include "ComPtr.h"
+#include "FlexAnalysis_TLB.h"
+#include "ProcessingEventSink.h"
+
+namespace quillmere {
+
+class TApplication_FA {
+ public:
+  using TCommitProcessedAnalysesEvent = std::function<void(TApplication_FA& Sender, const VARIANT& vAnalysisIDs)>;
+
+  TApplication_FA() = default;
+  // The event sink points back here, so the link stays where it was made.
+  TApplication_FA(const TApplication_FA&) = delete;
+  TApplication_FA& operator=(const TApplication_FA&) = delete;
+  ~TApplication_FA();
+
+  // Puts Visible, connecting first. Gives back the put's own result, which callers may ignore.
+  // Throws EOleError when connecting fails: "<system text>, ClassID: {...}".
+  HRESULT Set_Visible(VARIANT_BOOL value);
+
+  // A fresh reference to the analyses collection, connecting first. Throws EOleError.
+  ComPtr<ISIAnalyses> Get_Analyses();
+
+  // Cancels the subscription and drops the reference, so that the next call connects anew. For a
+  // server that has gone away: the calls on it are tried and their failures ignored.
+  void Disconnect() noexcept;
+
+  bool Connected() const noexcept { return static_cast<bool>(application_); }
+  bool Subscribed() const noexcept { return cookie_ != 0; }
+
+  // Raised for flexAnalysis's CommitProcessedAnalyses event; unassigned in the window.
+  TCommitProcessedAnalysesEvent OnCommitProcessedAnalyses;
+
+ private:
+  ISIApplication& Application();
+  void Connect();
+  void Subscribe() noexcept;
+  void Unsubscribe() noexcept;
+
+  ComPtr<ISIApplication> application_;
+  ComPtr<ProcessingEventSink> sink_;
+  DWORD cookie_ = 0;
+};
+
+// Opens one file in the collection without running a method on it; the analysis that flexAnalysis
+// hands back is released at once. Throws EOleError with the server's description of a failure.
+void OpenAnalysis(ISIAnalyses& analyses, std::u16string_view fileName);
+
+// Whether a failed call means the server process or its object has gone away, so that a new
+// connection may succeed where the old one cannot.
+bool IsServerGone(HRESULT result) noexcept;
+
+}  // namespace quillmere

@@ -1,0 +1,40 @@
+// Opening the selected rows of the result list in flexAnalysis.
+#include "OpenSpectra.h"
+
+namespace quillmere {
+
+std::u16string GetFidPath(std::u16string_view caption) {
+  std::u16string path(caption);
+  const size_t found = path.rfind(u"acqus");
+  if (found == std::u16string::npos) return path;
+  // The delimiter in front of the name goes too; at the very start there is none.
+  if (found > 0) path.erase(found - 1, 6);
+  return path + u"\\fid";
+}
+
+namespace {
+
+// A click after the user has closed flexAnalysis finds the old connection dead; one new
+// connection then starts or finds a flexAnalysis that can open the rows.
+void ShowFlexAnalysis(TApplication_FA& link) {
+  if (IsServerGone(link.Set_Visible(VARIANT_TRUE))) {
+    link.Disconnect();
+    link.Set_Visible(VARIANT_TRUE);
+  }
+}
+
+}  // namespace
+
+void OpenSelectedSpectra(const SpectrumRowView& rows, TApplication_FA& link) {
+  ShowFlexAnalysis(link);
+  for (int i = 0; i < rows.RowCount(); ++i) {
+    if (!rows.Selected(i)) continue;
+    const std::u16string path = GetFidPath(rows.Caption(i));
+    if (path.empty()) continue;
+    const ComPtr<ISIAnalyses> analyses = link.Get_Analyses();
+    OpenAnalysis(*analyses, path);
+  }
+  link.Set_Visible(VARIANT_TRUE);
+}
+
+}  // namespace quillmere
