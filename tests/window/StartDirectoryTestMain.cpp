@@ -1,0 +1,13 @@
+// The start directory tests' entry: the shell's folder browser needs the thread in a single-threaded
+// COM apartment, as the program's own thread is.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "WinHandles.h"
+
+int wmain(int argc, wchar_t** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const quillmere::window::ComApartment apartment;
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,232 @@
+// The start directory field: an EDIT subclass that refuses every editing input, a folder button as a
+// child inside the field's right end, the browsing and dropping rules, and a Copy / Select All menu
+// in place of the edit's own, whose editing items would change the text.
+#include "DirectoryEdit.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include "FolderBrowser.h"
+#include "Layout.h"
+#include "WideText.h"
+
+namespace quillmere::window {
+namespace {
+
+constexpr UINT_PTR kSubclassId = 1;
+constexpr int kButtonWidth = 21;
+constexpr UINT kCopyCommand = 1;
+constexpr UINT kSelectAllCommand = 2;
+
+bool IsDelimiter(char16_t c) { return c == u'\\' || c == u'/'; }
+
+bool IsDriveRoot(const std::u16string& path) {
+  return path.size() == 3 && path[1] == u':' && IsDelimiter(path[2]);
+}
+
+bool IsExistingFile(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(AsWide(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::u16string DroppedPath(HDROP drop, UINT index) {
+  const UINT length = DragQueryFileW(drop, index, nullptr, 0);
+  std::u16string path(length, u'\0');
+  if (length > 0) {
+    DragQueryFileW(drop, index, reinterpret_cast<wchar_t*>(path.data()), length + 1);
+  }
+  return path;
+}
+
+HICON LoadFolderIcon() {
+  SHSTOCKICONINFO info{};
+  info.cbSize = sizeof info;
+  if (SUCCEEDED(SHGetStockIconInfo(SIID_FOLDER, SHGSI_ICON | SHGSI_SMALLICON, &info))) return info.hIcon;
+  return nullptr;
+}
+
+void FreeMenu(HMENU menu) noexcept { DestroyMenu(menu); }
+using UniqueMenu = UniqueHandle<HMENU, &FreeMenu>;
+
+}  // namespace
+
+std::u16string StartingFolder(const std::u16string& fieldText, const std::u16string& initialFolder,
+                              const std::function<bool(const std::u16string&)>& isDirectory) {
+  std::u16string folder = !fieldText.empty() ? fieldText : !initialFolder.empty() ? initialFolder : u"\\";
+  if (!isDirectory(folder)) folder = u"\\";
+  return folder;
+}
+
+std::u16string DroppedFolder(const std::u16string& droppedPath, bool isFile) {
+  std::u16string text = droppedPath;
+  if (isFile) text.erase(text.find_last_of(u"\\/:") + 1);
+  // "D:" would name drive D's current directory, not its root.
+  if (!text.empty() && IsDelimiter(text.back()) && !IsDriveRoot(text)) text.pop_back();
+  return text;
+}
+
+bool IsExistingDirectory(const std::u16string& path) {
+  const DWORD attributes = GetFileAttributesW(AsWide(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TJvDirectoryEdit::~TJvDirectoryEdit() {
+  if (!edit_) return;
+  RemoveWindowSubclass(edit_, SubclassProc, kSubclassId);
+  DragAcceptFiles(edit_, FALSE);
+  DestroyWindow(button_);
+}
+
+void TJvDirectoryEdit::Attach(HWND edit) {
+  edit_ = edit;
+  // The button is a child of the field; without clipping, the field's painting would cover it.
+  SetWindowLongPtrW(edit_, GWL_STYLE, GetWindowLongPtrW(edit_, GWL_STYLE) | WS_CLIPCHILDREN);
+  folderIcon_.Reset(LoadFolderIcon());
+  button_ = CreateWindowExW(0, L"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, 0, 0, 0, 0,
+                            edit_, nullptr, GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(button_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_.Get()));
+  EnableWindow(button_, IsWindowEnabled(edit_));
+  SetWindowSubclass(edit_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  LayOutButton();
+  DragAcceptFiles(edit_, TRUE);
+}
+
+std::u16string TJvDirectoryEdit::Text() const { return WindowText(edit_); }
+
+void TJvDirectoryEdit::SetText(const std::u16string& text) {
+  SetWindowTextW(edit_, AsWide(text));
+  if (onChange_) onChange_(*this);
+}
+
+void TJvDirectoryEdit::Browse() {
+  const std::u16string startingFolder = StartingFolder(Text(), initialDir_, IsExistingDirectory);
+  FolderChoice choice = BrowseForFolder(GetAncestor(edit_, GA_ROOT), dialogText_, startingFolder);
+  if (IsWindowVisible(edit_) && IsWindowEnabled(edit_)) SetFocus(edit_);
+  if (onAfterDialog_) onAfterDialog_(*this, choice.Name, choice.Accepted);
+  if (!choice.Accepted) return;
+  SetText(choice.Name);
+  if (IsExistingDirectory(choice.Name)) initialDir_ = choice.Name;
+}
+
+void TJvDirectoryEdit::DropFiles(HDROP drop) {
+  if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 0) return;
+  const std::u16string path = DroppedPath(drop, 0);
+  SetText(DroppedFolder(path, IsExistingFile(path)));
+}
+
+template <typename Action>
+void TJvDirectoryEdit::Guarded(Action&& action) {
+  try {
+    action();
+  } catch (...) {
+    if (onFailure_) onFailure_(std::current_exception());
+  }
+}
+
+LRESULT CALLBACK TJvDirectoryEdit::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                                UINT_PTR, DWORD_PTR self) {
+  auto& field = *reinterpret_cast<TJvDirectoryEdit*>(self);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(window, SubclassProc, kSubclassId);
+    field.edit_ = nullptr;
+    field.button_ = nullptr;
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+  return field.HandleMessage(message, wParam, lParam);
+}
+
+bool TJvDirectoryEdit::IsEditingInput(UINT message, WPARAM wParam) const {
+  switch (message) {
+    case WM_CHAR:
+      // Ctrl+C copies and Ctrl+A selects; every other character would type, cut, paste or undo.
+      return wParam != 0x03 && wParam != 0x01;
+    case WM_KEYDOWN:
+      // Delete and Shift+Delete (cut) act on key-down; so does Shift+Insert (paste).
+      return wParam == VK_DELETE || (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0);
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+      return true;
+    default:
+      return false;
+  }
+}
+
+LRESULT TJvDirectoryEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (IsEditingInput(message, wParam)) return 0;
+  switch (message) {
+    case WM_SYSKEYDOWN:
+      if (wParam == VK_DOWN && (lParam & (1 << 29))) {
+        Guarded([this] { Browse(); });
+        return 0;
+      }
+      break;
+    case WM_COMMAND:
+      if (reinterpret_cast<HWND>(lParam) == button_ && HIWORD(wParam) == BN_CLICKED) {
+        Guarded([this] { Browse(); });
+        return 0;
+      }
+      break;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wParam);
+      Guarded([this, drop] { DropFiles(drop); });
+      DragFinish(drop);
+      return 0;
+    }
+    case WM_CONTEXTMENU:
+      ShowContextMenu(lParam);
+      return 0;
+    case WM_ENABLE:
+      EnableWindow(button_, static_cast<BOOL>(wParam));
+      break;
+    case WM_SIZE:
+    case WM_SETFONT: {
+      // A new font resets the margins, so the text could run under the button again.
+      const LRESULT result = DefSubclassProc(edit_, message, wParam, lParam);
+      LayOutButton();
+      return result;
+    }
+    default:
+      break;
+  }
+  return DefSubclassProc(edit_, message, wParam, lParam);
+}
+
+void TJvDirectoryEdit::ShowContextMenu(LPARAM screenPoint) {
+  SetFocus(edit_);
+  POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+  if (screenPoint == -1) {
+    // Opened from the keyboard: below the field's left end.
+    RECT bounds;
+    GetWindowRect(edit_, &bounds);
+    at = {bounds.left, bounds.bottom};
+  }
+  DWORD selectionStart = 0;
+  DWORD selectionEnd = 0;
+  SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+               reinterpret_cast<LPARAM>(&selectionEnd));
+
+  const UniqueMenu menu(CreatePopupMenu());
+  AppendMenuW(menu.Get(), MF_STRING | (selectionStart == selectionEnd ? MF_GRAYED : 0), kCopyCommand, L"&Copy");
+  AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu.Get(), MF_STRING | (GetWindowTextLengthW(edit_) == 0 ? MF_GRAYED : 0), kSelectAllCommand,
+              L"Select &All");
+  const UINT command = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y,
+                                      0, edit_, nullptr);
+  if (command == kCopyCommand) SendMessageW(edit_, WM_COPY, 0, 0);
+  if (command == kSelectAllCommand) SendMessageW(edit_, EM_SETSEL, 0, -1);
+}
+
+void TJvDirectoryEdit::LayOutButton() {
+  RECT client;
+  GetClientRect(edit_, &client);
+  const int width = Scale(kButtonWidth, static_cast<int>(GetDpiForWindow(edit_)));
+  SetWindowPos(button_, nullptr, client.right - width, 0, width, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(edit_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));
+}
+
+}  // namespace quillmere::window

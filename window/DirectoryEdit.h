@@ -1,0 +1,87 @@
+// The start directory field (class TJvDirectoryEdit): takes over a single-line EDIT that shows one
+// folder. The user can select and copy its text but never edit it; the folder changes only through
+// the shell's folder browser (the field's folder button, or Alt+Down) or by dropping a file or folder
+// onto the field. Every change of the text is reported, so the search root can follow it.
+#pragma once
+
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "WinHandles.h"
+
+namespace quillmere::window {
+
+// The folder the browser starts in: the field's text, else the initial folder, else "\"; and "\"
+// whenever the folder so found is no existing directory.
+std::u16string StartingFolder(const std::u16string& fieldText, const std::u16string& initialFolder,
+                              const std::function<bool(const std::u16string&)>& isDirectory);
+
+// The text a dropped item gives the field: for an existing file the folder that holds it, otherwise
+// the dropped path; then one trailing delimiter removed, except from a drive root such as "D:\".
+std::u16string DroppedFolder(const std::u16string& droppedPath, bool isFile);
+
+bool IsExistingDirectory(const std::u16string& path);
+
+class TJvDirectoryEdit {
+ public:
+  // name and accepted may be changed by the handler; the field then uses what the handler left.
+  using AfterDialogHandler = std::function<void(TJvDirectoryEdit& sender, std::u16string& name, bool& accepted)>;
+  using ChangeHandler = std::function<void(TJvDirectoryEdit& sender)>;
+  // Receives a failure of the field's own actions (browse, drop), which must not leave a window procedure.
+  using FailureHandler = std::function<void(const std::exception_ptr& failure)>;
+
+  TJvDirectoryEdit() = default;
+  TJvDirectoryEdit(const TJvDirectoryEdit&) = delete;
+  TJvDirectoryEdit& operator=(const TJvDirectoryEdit&) = delete;
+  ~TJvDirectoryEdit();
+
+  // Takes over edit (a single-line EDIT without ES_READONLY, so that it looks like a normal field):
+  // adds the folder button inside its right end and accepts dropped files.
+  void Attach(HWND edit);
+  HWND Handle() const noexcept { return edit_; }
+  HWND Button() const noexcept { return button_; }
+
+  std::u16string Text() const;
+  // Sets the text and reports the change.
+  void SetText(const std::u16string& text);
+
+  const std::u16string& DialogText() const noexcept { return dialogText_; }
+  void SetDialogText(std::u16string text) { dialogText_ = std::move(text); }
+  const std::u16string& InitialDir() const noexcept { return initialDir_; }
+  void SetInitialDir(std::u16string folder) { initialDir_ = std::move(folder); }
+
+  void SetOnAfterDialog(AfterDialogHandler handler) { onAfterDialog_ = std::move(handler); }
+  void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
+  void SetOnFailure(FailureHandler handler) { onFailure_ = std::move(handler); }
+
+  // Opens the browser and applies the user's choice, as the folder button does.
+  void Browse();
+  // Takes the first dropped item, as a drop onto the field does. Does not free drop.
+  void DropFiles(HDROP drop);
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR self);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool IsEditingInput(UINT message, WPARAM wParam) const;
+  void ShowContextMenu(LPARAM screenPoint);
+  void LayOutButton();
+  template <typename Action>
+  void Guarded(Action&& action);
+
+  HWND edit_ = nullptr;
+  HWND button_ = nullptr;
+  UniqueIcon folderIcon_;
+  std::u16string dialogText_;
+  std::u16string initialDir_;
+  AfterDialogHandler onAfterDialog_;
+  ChangeHandler onChange_;
+  FailureHandler onFailure_;
+};
+
+}  // namespace quillmere::window
