@@ -79,9 +79,10 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
   if (file.get() < 0) ThrowOpenError(path, errno);
   struct stat status;
   if (::fstat(file.get(), &status) != 0) ThrowOpenError(path, errno);
-  // One read for the whole file when its size is known; the loop covers files that grow meanwhile.
-  size_t capacity = S_ISREG(status.st_mode) ? static_cast<size_t>(status.st_size) + 1 : 64 * 1024;
-  bytes.resize(capacity);
+  // One read for a regular file: asking for one byte more than its size, a short read is its end.
+  // The loop covers files that grow meanwhile and files without a size.
+  const bool regular = S_ISREG(status.st_mode);
+  bytes.resize(regular ? static_cast<size_t>(status.st_size) + 1 : 64 * 1024);
   size_t filled = 0;
   for (;;) {
     const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
@@ -91,6 +92,7 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
     }
     if (got == 0) break;
     filled += static_cast<size_t>(got);
+    if (filled < bytes.size() && regular) break;
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
   }
   bytes.resize(filled);

@@ -1,16 +1,47 @@
 // The search: walk first, then load, pump, match and fill rows file by file. Nothing is caught here;
 // every failure reaches the caller as it was raised.
+//
+// Files in a single-byte ANSI code page (no byte-order mark: the usual acqus) are matched on their
+// bytes (SingleByteMatch.h) and decoded only when they are hits; that decoding cannot fail, so
+// deferring it changes nothing but the time taken. Every other file is decoded, and so checked,
+// before the pump, as loading demands.
 #include "SpectrumSearch.h"
 
+#include <memory>
 #include <optional>
 
 #include "Errors.h"
 #include "FileLayer.h"
 #include "ParameterDecoding.h"
 #include "ParameterText.h"
+#include "SingleByteMatch.h"
 #include "TextMatch.h"
 
 namespace quillmere {
+namespace {
+
+// The search text as the matchers need it; made again only when the search field changes.
+class PreparedSearchText {
+ public:
+  PreparedSearchText(std::u16string source, const std::array<char16_t, 256>* ansiTable)
+      : source_(std::move(source)), pattern_(source_) {
+    if (ansiTable) bytes_.emplace(pattern_, *ansiTable);
+  }
+  PreparedSearchText(const PreparedSearchText&) = delete;
+  PreparedSearchText& operator=(const PreparedSearchText&) = delete;
+
+  const std::u16string& Source() const { return source_; }
+  const CaseInsensitivePattern& Pattern() const { return pattern_; }
+  // The byte matcher, when the search text suits it.
+  const SingleBytePattern* Bytes() const { return bytes_ && bytes_->Usable() ? &*bytes_ : nullptr; }
+
+ private:
+  std::u16string source_;
+  CaseInsensitivePattern pattern_;
+  std::optional<SingleBytePattern> bytes_;
+};
+
+}  // namespace
 
 void SpectrumRowList::AppendRow(const std::u16string& filename) { rows_.push_back({filename, {}, {}, {}}); }
 
@@ -35,22 +66,31 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
     throw EWalkError(u"Cannot list the folder '" + walk.FailedFolder + u"': " + walk.Reason);
   }
 
+  const std::array<char16_t, 256>* const ansiTable = files::SingleByteAnsiTable();
   // Reused from file to file: one file's bytes and text at a time.
   std::string bytes;
   std::u16string scratch, text;
-  std::optional<CaseInsensitivePattern> pattern;
-  std::u16string patternSource;
+  std::unique_ptr<PreparedSearchText> prepared;
   for (const std::u16string& path : walk.Files) {
     files::ReadWholeFile(path, bytes);
-    DecodeParameterText(bytes, scratch, text);
+    const EncodedText encoded = DetectEncoding(bytes);
+    const bool byBytes = encoded.encoding == TextEncoding::kAnsi && ansiTable;
+    if (!byBytes) DecodeParameterText(bytes, scratch, text);
     if (pump) pump();
-    const std::u16string current = searchText ? searchText() : std::u16string();
-    // The search text usually stays the same; prepare it again only when it changes.
-    if (!pattern || current != patternSource) {
-      pattern.emplace(current);
-      patternSource = current;
+    std::u16string current = searchText ? searchText() : std::u16string();
+    if (!prepared || current != prepared->Source()) {
+      prepared = std::make_unique<PreparedSearchText>(std::move(current), ansiTable);
     }
-    if (!pattern->OccursIn(text)) continue;
+
+    bool hit;
+    if (byBytes && prepared->Bytes()) {
+      hit = prepared->Bytes()->OccursIn(bytes);
+      if (hit) DecodeParameterText(bytes, scratch, text);
+    } else {
+      if (byBytes) DecodeParameterText(bytes, scratch, text);
+      hit = prepared->Pattern().OccursIn(text);
+    }
+    if (!hit) continue;
     rows.AppendRow(path);
     rows.AddValue(GetComments(text));
     rows.AddValue(GetAcquDate(text));

@@ -1,8 +1,5 @@
-// Knuth-Morris-Pratt over lower-cased code units, lower-casing the text on the fly rather than
-// copying it.
+// The Knuth-Morris-Pratt fallback table of a lower-cased search text.
 #include "TextMatch.h"
-
-#include "LowerCase.h"
 
 namespace quillmere {
 
@@ -14,26 +11,6 @@ CaseInsensitivePattern::CaseInsensitivePattern(std::u16string_view searchText)
     if (lowered_[i] == lowered_[border]) ++border;
     fallback_[i] = border;
   }
-}
-
-bool CaseInsensitivePattern::OccursIn(std::u16string_view text) const {
-  const size_t length = lowered_.size();
-  if (length == 0 || length > text.size()) return false;
-  const char16_t first = lowered_[0];
-  size_t matched = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = LowerCase(text[i]);
-    if (matched == 0) {
-      // Most units start no match; skip them without touching the fallback table.
-      if (unit != first) continue;
-      matched = 1;
-    } else {
-      while (matched > 0 && unit != lowered_[matched]) matched = fallback_[matched - 1];
-      if (unit == lowered_[matched]) ++matched;
-    }
-    if (matched == length) return true;
-  }
-  return false;
 }
 
 }  // namespace quillmere

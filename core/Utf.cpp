@@ -116,6 +116,11 @@ std::u16string NameFromBytes(std::string_view bytes) {
   name.reserve(bytes.size());
   size_t i = 0;
   while (i < bytes.size()) {
+    // Names are mostly ASCII: copy those bytes without decoding.
+    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
+      name += static_cast<char16_t>(bytes[i++]);
+      continue;
+    }
     char32_t code;
     const size_t length = DecodeSequence(bytes, i, code);
     if (length == 0) {
@@ -130,11 +135,18 @@ std::u16string NameFromBytes(std::string_view bytes) {
 }
 
 std::string NameToBytes(std::u16string_view name) {
-  std::string bytes;
-  bytes.reserve(name.size());
-  for (size_t i = 0; i < name.size(); ++i) {
+  // Paths are mostly ASCII: copy the leading ASCII run in one go, the walk converts one per folder.
+  size_t ascii = 0;
+  while (ascii < name.size() && name[ascii] < 0x80) ++ascii;
+  std::string bytes(ascii, '\0');
+  for (size_t i = 0; i < ascii; ++i) bytes[i] = static_cast<char>(name[i]);
+  if (ascii == name.size()) return bytes;
+  bytes.reserve(name.size() + 8);
+  for (size_t i = ascii; i < name.size(); ++i) {
     const char16_t unit = name[i];
-    if (unit >= 0xDC80 && unit <= 0xDCFF) {
+    if (unit < 0x80) {
+      bytes += static_cast<char>(unit);
+    } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
       bytes += static_cast<char>(unit - 0xDC00);
     } else if (IsHighSurrogate(unit) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
       AppendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (name[i + 1] - 0xDC00), bytes);

@@ -131,6 +131,16 @@ TEST(SpectrumSearchTest, MissingValuesAreEmptyTextsNotLackingOnes) {
   EXPECT_EQ(rows.Rows()[0].Polarity, u"");
 }
 
+TEST(SpectrumSearchTest, SearchTextWithLineEndsMatchesTheLoadedLines) {
+  const testing::TempTree tree;
+  const auto paths = WriteChain(tree, {"##$CMT1= <a>\n##$CMT2= <b>", "##$CMT1= <a>##$CMT2= <b>\r\n"});
+  SpectrumRowList rows;
+  SearchSpectra(tree.Root(), [] { return u"<A>\r\n##$cmt2"; }, {}, rows);
+  ASSERT_EQ(rows.Rows().size(), 1u);
+  EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
+  EXPECT_EQ(rows.Rows()[0].Comments, u"a | b");
+}
+
 TEST(SpectrumSearchTest, FailedWalkRaisesNamingTheFolder) {
   const testing::TempTree tree;
   const std::u16string missing = tree.Path(u"gone");

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The search benchmark: on one warm tree of synthetic spectra, in one run, times quillmere-find, grep -r,
+# ripgrep and the floor program (walk and read only) for a search text that hits about 1% of the
+# files and one that hits none, and prints medians, ratios to the floor and peak memory as Markdown.
+#   bench/core/run.sh [ROUNDS] [SPECTRA]        (defaults: 9 rounds, 20000 spectra)
+# Builds a native Release build in $QUILLMERE_BUILD/release; the tree lives in $QUILLMERE_BUILD/bench-tree.
+set -euo pipefail
+source "$(dirname "$0")/../../tools/env.sh"
+rounds=${1:-9}
+spectra=${2:-20000}
+
+release=$build/release
+cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$release" -j2 --target quillmere-find acqus-floor >/dev/null
+find_tool=$release/tools/quillmere-find/quillmere-find
+floor_tool=$release/bench/core/acqus-floor
+
+tree=$build/bench-tree
+if [ "$(cat "$tree/.spectra" 2>/dev/null)" != "$spectra" ]; then
+  rm -rf "$tree"
+  "$root/bench/core/make-tree.py" "$tree" "$spectra"
+  echo "$spectra" >"$tree/.spectra"
+fi
+
+# name|command (the search text goes in for TEXT)
+tools=(
+  "floor|$floor_tool $tree"
+  "floor, interleaved|$floor_tool --interleaved $tree"
+  "quillmere-find|$find_tool $tree TEXT"
+  "grep -r|grep -r -l -i -F --include=acqus TEXT $tree"
+  "rg|rg -i -F -l -g acqus TEXT $tree"
+  "rg -j1|rg -j1 -i -F -l -g acqus TEXT $tree"
+)
+texts=(Staphylococcus quillmere-no-such-text)
+
+run() {  # command with TEXT replaced, output discarded
+  local command=${1//TEXT/$2}
+  $command >/dev/null || [ $? = 1 ]  # grep and rg exit 1 when nothing matches
+}
+
+# Warm the page and directory caches.
+for _ in 1 2; do run "$floor_tool $tree" ""; done
+
+declare -A seconds memory
+for text in "${texts[@]}"; do
+  for ((round = 0; round < rounds; round++)); do
+    # A different tool starts each round, so no tool always follows the same one.
+    for ((k = 0; k < ${#tools[@]}; k++)); do
+      entry=${tools[(k + round) % ${#tools[@]}]}
+      name=${entry%%|*} command=${entry#*|}
+      start=$EPOCHREALTIME
+      run "$command" "$text"
+      seconds[$name|$text]+="$(echo "$EPOCHREALTIME - $start" | bc) "
+    done
+  done
+  for entry in "${tools[@]}"; do
+    name=${entry%%|*} command=${entry#*|}
+    command=${command//TEXT/$text}
+    /usr/bin/time -v -o "$build/bench-time.txt" $command >/dev/null || true
+    memory[$name|$text]=$(awk '/Maximum resident set size/ {print $NF}' "$build/bench-time.txt")
+  done
+done
+
+median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
+
+hits=$("$find_tool" "$tree" "${texts[0]}" | tail -n +2 | wc -l)
+echo "Tree: $spectra spectra, $(find "$tree" -type d | wc -l) folders; '${texts[0]}' hits $hits files."
+echo "$rounds rounds, medians of wall-clock seconds; ratio = tool / floor in the same round set."
+echo
+echo "| tool | search text | median s | ratio to floor | peak RSS KB |"
+echo "|---|---|---|---|---|"
+for text in "${texts[@]}"; do
+  floor=$(echo "${seconds[floor|$text]}" | median)
+  for entry in "${tools[@]}"; do
+    name=${entry%%|*}
+    value=$(echo "${seconds[$name|$text]}" | median)
+    printf '| %s | %s | %.3f | %.2f | %s |\n' "$name" "$text" "$value" "$(echo "$value / $floor" | bc -l)" \
+      "${memory[$name|$text]}"
+  done
+done
