@@ -1,5 +1,6 @@
 // Decoding of parameter files. Strict where a mark promises an encoding, lenient (the ANSI code page)
-// where there is none.
+// where there is none. Single-byte ANSI and UTF-16 are normalised straight from the bytes, so a large
+// file costs its bytes and its text, nothing more.
 #include "ParameterDecoding.h"
 
 #include "Errors.h"
@@ -15,15 +16,50 @@ namespace {
 
 bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
 
-void DecodeUtf16(std::string_view body, bool bigEndian, std::u16string& decoded) {
+// Replaces text with the lines of unitAt(0) ... unitAt(count - 1), cut at the first U+0000, each line
+// ended by CR LF. A lone CR, a lone LF and CR LF each end one line.
+template <typename UnitAt>
+void NormaliseLines(size_t count, UnitAt unitAt, std::u16string& text) {
+  // The exact length first: no slack to allocate for a large file.
+  size_t end = count, length = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const char16_t unit = unitAt(i);
+    if (unit == u'\0') {
+      end = i;
+      break;
+    }
+    // CR LF counts once, at its LF.
+    const bool partOfCrLf = unit == u'\r' && i + 1 < count && unitAt(i + 1) == u'\n';
+    length += unit == u'\r' || unit == u'\n' ? (partOfCrLf ? 0 : 2) : 1;
+  }
+  const bool lastLineOpen = end > 0 && unitAt(end - 1) != u'\r' && unitAt(end - 1) != u'\n';
+  text.resize(length + (lastLineOpen ? 2 : 0));
+  char16_t* out = text.data();
+  for (size_t i = 0; i < end; ++i) {
+    const char16_t unit = unitAt(i);
+    if (unit == u'\r' || unit == u'\n') {
+      if (unit == u'\r' && i + 1 < end && unitAt(i + 1) == u'\n') ++i;
+      *out++ = u'\r', *out++ = u'\n';
+    } else {
+      *out++ = unit;
+    }
+  }
+  if (lastLineOpen) *out++ = u'\r', *out++ = u'\n';
+}
+
+void NormaliseUtf16(std::string_view body, bool bigEndian, std::u16string& text) {
   if (body.size() == 1) ThrowEncodingError();
   // An odd last byte is ignored.
-  decoded.resize(body.size() / 2);
   const auto* source = reinterpret_cast<const unsigned char*>(body.data());
-  for (size_t i = 0; i < decoded.size(); ++i) {
+  const auto unitAt = [source, bigEndian](size_t i) {
     const unsigned first = source[2 * i], second = source[2 * i + 1];
-    decoded[i] = static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-  }
+    return static_cast<char16_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+  };
+  NormaliseLines(body.size() / 2, unitAt, text);
+}
+
+void NormaliseDecoded(const std::u16string& decoded, std::u16string& text) {
+  NormaliseLines(decoded.size(), [&decoded](size_t i) { return decoded[i]; }, text);
 }
 
 }  // namespace
@@ -35,49 +71,32 @@ EncodedText DetectEncoding(std::string_view bytes) {
   return {TextEncoding::kAnsi, bytes};
 }
 
-void Decode(const EncodedText& encoded, std::u16string& decoded) {
-  decoded.clear();
+void DecodeParameterText(std::string_view bytes, std::u16string& scratch, std::u16string& text) {
+  const EncodedText encoded = DetectEncoding(bytes);
   switch (encoded.encoding) {
     case TextEncoding::kAnsi:
-      files::AppendAnsi(encoded.body, decoded);
+      if (const auto* table = files::SingleByteAnsiTable()) {
+        const auto* source = reinterpret_cast<const unsigned char*>(encoded.body.data());
+        NormaliseLines(encoded.body.size(), [source, table](size_t i) { return (*table)[source[i]]; }, text);
+      } else {
+        scratch.clear();
+        files::AppendAnsi(encoded.body, scratch);
+        NormaliseDecoded(scratch, text);
+      }
       break;
     case TextEncoding::kUtf8:
-      if (!AppendStrictUtf8(encoded.body, decoded)) ThrowEncodingError();
+      // Strict over the whole body: a bad byte after a U+0000 still fails the load.
+      scratch.clear();
+      if (!AppendStrictUtf8(encoded.body, scratch)) ThrowEncodingError();
+      NormaliseDecoded(scratch, text);
       break;
     case TextEncoding::kUtf16LittleEndian:
-      DecodeUtf16(encoded.body, false, decoded);
+      NormaliseUtf16(encoded.body, false, text);
       break;
     case TextEncoding::kUtf16BigEndian:
-      DecodeUtf16(encoded.body, true, decoded);
+      NormaliseUtf16(encoded.body, true, text);
       break;
   }
-}
-
-void NormaliseLines(std::u16string_view decoded, std::u16string& text) {
-  decoded = decoded.substr(0, decoded.find(u'\0'));
-  // Every lone CR or LF grows by one unit and the last line may gain its line end.
-  text.resize(2 * decoded.size() + 2);
-  char16_t* out = text.data();
-  const char16_t* in = decoded.data();
-  const char16_t* const end = in + decoded.size();
-  while (in != end) {
-    const char16_t unit = *in++;
-    if (unit == u'\r') {
-      if (in != end && *in == u'\n') ++in;
-      *out++ = u'\r', *out++ = u'\n';
-    } else if (unit == u'\n') {
-      *out++ = u'\r', *out++ = u'\n';
-    } else {
-      *out++ = unit;
-    }
-  }
-  if (!decoded.empty() && decoded.back() != u'\r' && decoded.back() != u'\n') *out++ = u'\r', *out++ = u'\n';
-  text.resize(static_cast<size_t>(out - text.data()));
-}
-
-void DecodeParameterText(std::string_view bytes, std::u16string& scratch, std::u16string& text) {
-  Decode(DetectEncoding(bytes), scratch);
-  NormaliseLines(scratch, text);
 }
 
 }  // namespace quillmere

@@ -18,13 +18,8 @@ struct EncodedText {
 // Tells the encoding by the first bytes: EF BB BF, FF FE, FE FF, else the ANSI code page.
 EncodedText DetectEncoding(std::string_view bytes);
 
-// Decodes body into decoded (replacing its content). Throws EEncodingError.
-void Decode(const EncodedText& encoded, std::u16string& decoded);
-
-// Replaces text with the lines of decoded up to its first U+0000, each ended by CR LF.
-void NormaliseLines(std::u16string_view decoded, std::u16string& text);
-
-// The three steps at once; scratch is only working space.
+// Replaces text with the parameter text of bytes. scratch is working space for the encodings that
+// cannot be normalised straight from the bytes. Throws EEncodingError.
 void DecodeParameterText(std::string_view bytes, std::u16string& scratch, std::u16string& text);
 
 }  // namespace quillmere
