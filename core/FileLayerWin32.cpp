@@ -73,9 +73,10 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) ThrowOpenError(path, GetLastError());
   LARGE_INTEGER size{};
-  // One read for the whole file when its size is known; the loop covers files that grow meanwhile.
-  size_t capacity = GetFileSizeEx(file.get(), &size) ? static_cast<size_t>(size.QuadPart) + 1 : 64 * 1024;
-  bytes.resize(capacity);
+  // One read when the size is known: asking for one byte more than the size, a short read is the end.
+  // The loop covers files that grow meanwhile and files without a size.
+  const bool sized = GetFileSizeEx(file.get(), &size) != 0;
+  bytes.resize(sized ? static_cast<size_t>(size.QuadPart) + 1 : 64 * 1024);
   size_t filled = 0;
   for (;;) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, 1u << 30));
@@ -87,6 +88,7 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
     }
     if (got == 0) break;
     filled += got;
+    if (sized && got < chunk) break;
     if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
   }
   bytes.resize(filled);

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "Errors.h"
 #include "RowPrinter.h"
 #include "SpectrumSearch.h"
 #include "Utf.h"
@@ -24,12 +23,9 @@ int Run(const std::u16string& startDirectory, const std::u16string& searchText) 
   quillmere::RowPrinter printer(stdout);
   try {
     quillmere::SearchSpectra(startDirectory, [&] { return searchText; }, {}, printer);
-  } catch (const quillmere::Exception& failure) {
-    printer.Finish();
-    std::fprintf(stderr, "%s\n", failure.what());
-    return 1;
   } catch (const std::exception& failure) {
     printer.Finish();
+    // quillmere::Exception gives its message as UTF-8.
     std::fprintf(stderr, "%s\n", failure.what());
     return 1;
   }
