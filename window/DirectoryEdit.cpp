@@ -38,11 +38,14 @@ std::u16string DroppedPath(HDROP drop, UINT index) {
   return path;
 }
 
+// The shell's small icon for folders in general; no folder on disk is looked at.
 HICON LoadFolderIcon() {
-  SHSTOCKICONINFO info{};
-  info.cbSize = sizeof info;
-  if (SUCCEEDED(SHGetStockIconInfo(SIID_FOLDER, SHGSI_ICON | SHGSI_SMALLICON, &info))) return info.hIcon;
-  return nullptr;
+  SHFILEINFOW info{};
+  if (!SHGetFileInfoW(L"folder", FILE_ATTRIBUTE_DIRECTORY, &info, sizeof info,
+                      SHGFI_USEFILEATTRIBUTES | SHGFI_ICON | SHGFI_SMALLICON)) {
+    return nullptr;
+  }
+  return info.hIcon;
 }
 
 void FreeMenu(HMENU menu) noexcept { DestroyMenu(menu); }

@@ -1,0 +1,428 @@
+// The start directory field under Wine: its two rules as plain functions, drops through a real
+// WM_DROPFILES, the refusal of every editing input, and the shell's folder browser answered from a
+// watcher thread the way a user would answer it (OK or Cancel, after moving the selection or not).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DirectoryEdit.h"
+#include "WideText.h"
+
+namespace quillmere::window {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(StartingFolderTest, FieldTextThenInitialFolderThenRoot) {
+  const std::set<std::u16string> directories = {u"D:\\", u"C:\\data"};
+  const auto isDirectory = [&](const std::u16string& path) { return directories.count(path) > 0; };
+  struct Case {
+    std::u16string fieldText, initialFolder, expected;
+  };
+  const Case cases[] = {
+      {u"", u"D:\\", u"D:\\"},
+      {u"C:\\data", u"D:\\", u"C:\\data"},
+      {u"", u"", u"\\"},
+      {u"C:\\gone", u"D:\\", u"\\"},
+      {u"", u"E:\\missing", u"\\"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartingFolder(c.fieldText, c.initialFolder, isDirectory), c.expected)
+        << "field '" << fs::path(c.fieldText).string() << "' initial '" << fs::path(c.initialFolder).string() << "'";
+  }
+}
+
+TEST(DroppedFolderTest, FileGivesItsFolderAndOneTrailingDelimiterGoes) {
+  struct Case {
+    std::u16string dropped;
+    bool isFile;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"D:\\data\\run1\\acqus", true, u"D:\\data\\run1"},
+      {u"D:\\data\\run1", false, u"D:\\data\\run1"},
+      {u"D:\\data\\run1\\", false, u"D:\\data\\run1"},
+      {u"D:\\data\\run1\\\\", false, u"D:\\data\\run1\\"},
+      {u"\\\\server\\share\\acqus", true, u"\\\\server\\share"},
+      {u"D:\\gone\\acqus", false, u"D:\\gone\\acqus"},
+      // A drive root keeps its delimiter: "D:" would be drive D's current directory.
+      {u"D:\\acqus", true, u"D:\\"},
+      {u"D:\\", false, u"D:\\"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DroppedFolder(c.dropped, c.isFile), c.expected) << fs::path(c.dropped).string();
+  }
+}
+
+// A folder tree of its own below the temporary folder: <root>\run1\acqus, <root>\run2.
+class TempFolders {
+ public:
+  TempFolders() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    root_ = fs::path(temp) / (L"qm-startdir-" + std::to_wstring(GetCurrentProcessId()));
+    fs::create_directories(root_ / L"run1");
+    fs::create_directories(root_ / L"run2");
+    CloseHandle(CreateFileW((root_ / L"run1" / L"acqus").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                            nullptr));
+  }
+  ~TempFolders() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  std::u16string Path(const wchar_t* relative = L"") const {
+    return FromWide(fs::path(root_ / relative).lexically_normal().wstring());
+  }
+
+ private:
+  fs::path root_;
+};
+
+// An EDIT as the main window creates the field, taken over by the field, on a shown top-level window.
+// The window is shared by all tests because Wine takes seconds to destroy a shown top-level window.
+class DirectoryEditTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    form_ = CreateWindowExW(0, L"STATIC", L"Start directory test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 500,
+                            120, nullptr, nullptr, nullptr, nullptr);
+  }
+  static void TearDownTestSuite() { DestroyWindow(form_); }
+
+  void SetUp() override {
+    ASSERT_TRUE(form_);
+    edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+                            24, 24, 409, 21, form_, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(edit_);
+    field_.Attach(edit_);
+    field_.SetDialogText(u"Select Start Directory for Spectrum Search");
+    field_.SetInitialDir(u"D:\\");
+    field_.SetOnChange([this](TJvDirectoryEdit& sender) {
+      searchRoot_ = sender.Text();
+      ++changes_;
+    });
+    field_.SetOnAfterDialog([this](TJvDirectoryEdit&, std::u16string& name, bool& accepted) {
+      afterDialog_.push_back({name, accepted, GetFocus() == edit_});
+    });
+    field_.SetOnFailure([this](const std::exception_ptr&) { ++failures_; });
+  }
+  void TearDown() override { DestroyWindow(edit_); }
+
+  void Drop(const std::vector<std::u16string>& paths) {
+    std::u16string list;
+    for (const auto& path : paths) list += path + u'\0';
+    list += u'\0';
+    const size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(char16_t);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<BYTE*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(char16_t));
+    GlobalUnlock(memory);
+    // The field frees the drop, as a drop's receiver must.
+    SendMessageW(edit_, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  }
+
+  struct AfterDialogCall {
+    std::u16string name;
+    bool accepted;
+    bool fieldHadFocus;
+  };
+
+  static inline HWND form_ = nullptr;
+  HWND edit_ = nullptr;
+  TJvDirectoryEdit field_;
+  std::u16string searchRoot_;
+  int changes_ = 0;
+  int failures_ = 0;
+  std::vector<AfterDialogCall> afterDialog_;
+  TempFolders folders_;
+};
+
+TEST_F(DirectoryEditTest, DropTakesTheFirstItemAndTheSearchRootFollows) {
+  struct Case {
+    const char* what;
+    std::vector<std::u16string> dropped;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {"a file gives its folder", {folders_.Path(L"run1\\acqus")}, folders_.Path(L"run1")},
+      {"a folder", {folders_.Path(L"run2")}, folders_.Path(L"run2")},
+      {"a folder with a trailing delimiter", {folders_.Path(L"run2") + u"\\"}, folders_.Path(L"run2")},
+      {"several items: the first", {folders_.Path(L"run1"), folders_.Path(L"run2")}, folders_.Path(L"run1")},
+      {"a path that does not exist", {u"C:\\no\\such\\place"}, u"C:\\no\\such\\place"},
+  };
+  for (const Case& c : cases) {
+    field_.SetText(u"before");
+    Drop(c.dropped);
+    EXPECT_EQ(field_.Text(), c.expected) << c.what;
+    EXPECT_EQ(searchRoot_, c.expected) << c.what;
+  }
+  EXPECT_EQ(failures_, 0);
+}
+
+TEST_F(DirectoryEditTest, EditingMessagesLeaveTextAndClipboardAlone) {
+  const std::u16string text = u"C:\\data\\run1";
+  field_.SetText(text);
+  struct Input {
+    const char* what;
+    UINT message;
+    WPARAM wParam;
+  };
+  const Input inputs[] = {
+      {"typing", WM_CHAR, 'x'},        {"backspace", WM_CHAR, VK_BACK}, {"Ctrl+V", WM_CHAR, 0x16},
+      {"Ctrl+X", WM_CHAR, 0x18},       {"Ctrl+Z", WM_CHAR, 0x1A},      {"Delete", WM_KEYDOWN, VK_DELETE},
+      {"paste", WM_PASTE, 0},          {"cut", WM_CUT, 0},              {"clear", WM_CLEAR, 0},
+      {"undo", WM_UNDO, 0},            {"EM_UNDO", EM_UNDO, 0},
+  };
+  for (const Input& input : inputs) {
+    ASSERT_TRUE(OpenClipboard(form_));
+    EmptyClipboard();
+    const std::u16string pasted = u"pasted";
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(char16_t));
+    std::memcpy(GlobalLock(memory), pasted.c_str(), (pasted.size() + 1) * sizeof(char16_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+
+    SendMessageW(edit_, EM_SETSEL, 0, -1);
+    SendMessageW(edit_, input.message, input.wParam, 0);
+    EXPECT_EQ(field_.Text(), text) << input.what;
+  }
+  EXPECT_EQ(changes_, 1);
+}
+
+std::u16string ClipboardText(HWND owner) {
+  std::u16string text;
+  if (!OpenClipboard(owner)) return u"(clipboard busy)";
+  if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const char16_t*>(GlobalLock(memory));
+    GlobalUnlock(memory);
+  }
+  CloseClipboard();
+  return text;
+}
+
+TEST_F(DirectoryEditTest, SelectedTextCanBeCopied) {
+  field_.SetText(u"C:\\data\\run1");
+  SendMessageW(edit_, EM_SETSEL, 3, 7);
+  SendMessageW(edit_, WM_CHAR, 0x03, 0);
+  EXPECT_EQ(ClipboardText(form_), u"data");
+}
+
+TEST_F(DirectoryEditTest, ButtonSitsInsideTheFieldsRightEndAndFollowsItsEnabledState) {
+  RECT field;
+  RECT button;
+  RECT client;
+  GetWindowRect(edit_, &field);
+  GetWindowRect(field_.Button(), &button);
+  GetClientRect(edit_, &client);
+  MapWindowPoints(edit_, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  EXPECT_EQ(button.right - button.left, 21);
+  EXPECT_EQ(button.right, client.right);
+  EXPECT_GE(button.left, field.left);
+  EXPECT_LE(button.right, field.right);
+  EXPECT_EQ(HIWORD(SendMessageW(edit_, EM_GETMARGINS, 0, 0)), 21) << "text must not run under the button";
+  EXPECT_TRUE(SendMessageW(field_.Button(), BM_GETIMAGE, IMAGE_ICON, 0)) << "the button shows a folder";
+
+  EnableWindow(edit_, FALSE);
+  EXPECT_FALSE(IsWindowEnabled(field_.Button()));
+  EnableWindow(edit_, TRUE);
+  EXPECT_TRUE(IsWindowEnabled(field_.Button()));
+}
+
+// What the watcher saw of the browser.
+struct BrowserSeen {
+  bool found = false;
+  bool showsInstruction = false;
+  bool ownerDisabled = false;
+  POINT centre{};
+};
+
+// Answers the folder browser owned by owner once it shows: optionally moves its selection (to a path,
+// or to a shell item), then presses OK or Cancel. Gives up when the browse has ended without one.
+class BrowserWatcher {
+ public:
+  struct Answer {
+    std::optional<std::u16string> select;
+    PCIDLIST_ABSOLUTE selectItem = nullptr;
+    bool accept = true;
+  };
+
+  BrowserWatcher(HWND owner, Answer answer) : thread_([this, owner, answer] { Watch(owner, answer); }) {}
+  BrowserSeen Finish() {
+    done_ = true;
+    thread_.join();
+    return seen_;
+  }
+
+ private:
+  struct Search {
+    HWND owner;
+    HWND found;
+  };
+
+  static HWND FindBrowser(HWND owner) {
+    Search search{owner, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto& s = *reinterpret_cast<Search*>(data);
+          wchar_t className[16];
+          GetClassNameW(window, className, 16);
+          if (GetWindow(window, GW_OWNER) == s.owner && std::wstring(className) == L"#32770" &&
+              IsWindowVisible(window)) {
+            s.found = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+  }
+
+  static bool ShowsText(HWND dialog, const std::wstring& text) {
+    std::pair<const std::wstring*, bool> search{&text, false};
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM data) -> BOOL {
+          auto& s = *reinterpret_cast<std::pair<const std::wstring*, bool>*>(data);
+          wchar_t buffer[256] = {};
+          GetWindowTextW(child, buffer, 256);
+          if (*s.first == buffer) s.second = true;
+          return !s.second;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.second;
+  }
+
+  void Watch(HWND owner, const Answer& answer) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    HWND dialog = nullptr;
+    while (!done_ && !(dialog = FindBrowser(owner)) && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!dialog) return;
+    // Let the browser finish opening on its own thread before looking at it.
+    SendMessageW(dialog, WM_NULL, 0, 0);
+    seen_.found = true;
+    seen_.showsInstruction = ShowsText(dialog, L"Select Start Directory for Spectrum Search");
+    seen_.ownerDisabled = !IsWindowEnabled(owner);
+    RECT bounds;
+    GetWindowRect(dialog, &bounds);
+    seen_.centre = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    if (answer.select) {
+      SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(AsWide(*answer.select)));
+    }
+    if (answer.selectItem) {
+      SendMessageW(dialog, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(answer.selectItem));
+    }
+    PostMessageW(dialog, WM_COMMAND, answer.accept ? IDOK : IDCANCEL, 0);
+  }
+
+  std::atomic<bool> done_ = false;
+  BrowserSeen seen_;
+  std::thread thread_;
+};
+
+TEST_F(DirectoryEditTest, AcceptingTheStartingFolderKeepsItAndMakesItTheInitialFolder) {
+  // An empty field starts at the initial folder; the field's text starts there otherwise.
+  field_.SetInitialDir(folders_.Path(L"run2"));
+  BrowserWatcher fromInitial(form_, {std::nullopt, nullptr, true});
+  field_.Browse();
+  ASSERT_TRUE(fromInitial.Finish().found);
+  EXPECT_EQ(field_.Text(), folders_.Path(L"run2"));
+
+  field_.SetText(folders_.Path(L"run1"));
+  BrowserWatcher fromField(form_, {std::nullopt, nullptr, true});
+  field_.Browse();
+  ASSERT_TRUE(fromField.Finish().found);
+  ASSERT_EQ(afterDialog_.size(), 2u);
+  EXPECT_EQ(afterDialog_[1].name, folders_.Path(L"run1"));
+  EXPECT_TRUE(afterDialog_[1].accepted);
+  EXPECT_TRUE(afterDialog_[1].fieldHadFocus) << "focus returns to the field before the handler runs";
+  EXPECT_EQ(field_.Text(), folders_.Path(L"run1"));
+  EXPECT_EQ(searchRoot_, folders_.Path(L"run1"));
+  EXPECT_EQ(field_.InitialDir(), folders_.Path(L"run1"));
+}
+
+TEST_F(DirectoryEditTest, AcceptingAnotherFolderOrADriveRoot) {
+  struct Case {
+    std::u16string selected, expected;
+  };
+  const Case cases[] = {
+      {folders_.Path(L"run2"), folders_.Path(L"run2")},
+      {u"C:\\", u"C:\\"},
+  };
+  for (const Case& c : cases) {
+    field_.SetText(folders_.Path(L"run1"));
+    BrowserWatcher watcher(form_, {c.selected, nullptr, true});
+    field_.Browse();
+    ASSERT_TRUE(watcher.Finish().found);
+    EXPECT_EQ(field_.Text(), c.expected);
+    EXPECT_EQ(searchRoot_, c.expected);
+    EXPECT_EQ(field_.InitialDir(), c.expected);
+    EXPECT_EQ(afterDialog_.back().name, c.expected);
+  }
+}
+
+TEST_F(DirectoryEditTest, BrowserIsModalCentredAndCancelChangesNothing) {
+  field_.SetText(folders_.Path(L"run1"));
+  const int changesBefore = changes_;
+  BrowserWatcher watcher(form_, {folders_.Path(L"run2"), nullptr, false});
+  field_.Browse();
+  const BrowserSeen seen = watcher.Finish();
+  ASSERT_TRUE(seen.found);
+  EXPECT_TRUE(seen.showsInstruction);
+  EXPECT_TRUE(seen.ownerDisabled) << "the browser is modal to the window";
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(form_, MONITOR_DEFAULTTONEAREST), &monitor);
+  EXPECT_NEAR(seen.centre.x, (monitor.rcWork.left + monitor.rcWork.right) / 2, 1);
+  EXPECT_NEAR(seen.centre.y, (monitor.rcWork.top + monitor.rcWork.bottom) / 2, 1);
+
+  ASSERT_EQ(afterDialog_.size(), 1u);
+  EXPECT_FALSE(afterDialog_[0].accepted);
+  EXPECT_EQ(field_.Text(), folders_.Path(L"run1"));
+  EXPECT_EQ(searchRoot_, folders_.Path(L"run1"));
+  EXPECT_EQ(changes_, changesBefore);
+  EXPECT_EQ(field_.InitialDir(), u"D:\\");
+}
+
+TEST_F(DirectoryEditTest, PlaceWithoutAFileSystemPathGivesItsParsingNameAndKeepsTheInitialFolder) {
+  PIDLIST_ABSOLUTE computer = nullptr;
+  ASSERT_HRESULT_SUCCEEDED(SHGetKnownFolderIDList(FOLDERID_ComputerFolder, 0, nullptr, &computer));
+  BrowserWatcher watcher(form_, {std::nullopt, computer, true});
+  field_.Browse();
+  ASSERT_TRUE(watcher.Finish().found);
+  CoTaskMemFree(computer);
+  EXPECT_EQ(CompareStringOrdinal(AsWide(field_.Text()), -1, L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", -1, TRUE),
+            CSTR_EQUAL)
+      << fs::path(field_.Text()).string();
+  EXPECT_EQ(searchRoot_, field_.Text());
+  EXPECT_EQ(field_.InitialDir(), u"D:\\");
+}
+
+TEST_F(DirectoryEditTest, ButtonAndAltDownOpenTheBrowser) {
+  field_.SetText(folders_.Path(L"run1"));
+  BrowserWatcher byButton(form_, {std::nullopt, nullptr, false});
+  SendMessageW(field_.Button(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(byButton.Finish().found);
+
+  BrowserWatcher byKey(form_, {std::nullopt, nullptr, false});
+  SendMessageW(edit_, WM_SYSKEYDOWN, VK_DOWN, 1 | (1 << 29));
+  EXPECT_TRUE(byKey.Finish().found);
+  EXPECT_EQ(afterDialog_.size(), 2u);
+}
+
+}  // namespace
+}  // namespace quillmere::window
