@@ -86,6 +86,7 @@ HRESULT STDMETHODCALLTYPE StandinApplication::QueryInterface(REFIID iid, void** 
 }
 
 HRESULT STDMETHODCALLTYPE StandinApplication::put_Visible(VARIANT_BOOL value) {
+  if (FAILED(visibleFailure_)) return visibleFailure_;
   visible_ = value != VARIANT_FALSE;
   LogCall(L"Visible", visible_ ? L"true" : L"false");
   if (host_.visibleChanged) host_.visibleChanged(visible_);

@@ -60,6 +60,8 @@ class StandinApplication final : public DispatchImpl<ISIApplication, IID_ISIAppl
 
   // For tests in the same process: the next get Analyses fails with this code and description.
   void FailNextAnalyses(HRESULT code, std::wstring description);
+  // For tests in the same process: every put Visible fails with this code, as a server that has gone.
+  void FailVisibleWith(HRESULT code) noexcept { visibleFailure_ = code; }
   size_t Connections() const noexcept { return sinks_.size(); }
   bool Visible() const noexcept { return visible_; }
 
@@ -80,6 +82,7 @@ class StandinApplication final : public DispatchImpl<ISIApplication, IID_ISIAppl
     std::wstring description;
   };
   std::optional<Failure> nextAnalysesFailure_;
+  HRESULT visibleFailure_ = S_OK;
 };
 
 }  // namespace quillmere::standin

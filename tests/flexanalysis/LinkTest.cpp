@@ -1,0 +1,296 @@
+// The flexAnalysis link against the stand-in's objects in this very process: here the server's
+// error descriptions reach the link (they cross no process boundary under Wine), and the objects'
+// reference counts show whether the link leaves anything behind. Also the texts the link composes,
+// the fid path of a caption, and that the type library agrees with the declared vtable slots.
+#include <windows.h>
+#include <oleauto.h>
+
+#include <gtest/gtest.h>
+
+#include "ComApartment.h"
+#include "ComPtr.h"
+#include "FlexAnalysis_OCX.h"
+#include "FlexAnalysis_TLB.h"
+#include "OleError.h"
+#include "OpenSpectra.h"
+#include "StandinAnalyses.h"
+#include "StandinApplication.h"
+#include "StandinSupport.h"
+#include "Utf16Text.h"
+
+namespace quillmere::flexanalysis::testing {
+namespace {
+
+using quillmere::standin::StandinAnalyses;
+using quillmere::standin::StandinAnalysis;
+using quillmere::standin::StandinApplication;
+
+// A code that no system knows a text for.
+constexpr HRESULT kCodeWithoutText = static_cast<HRESULT>(0xA0001234);
+
+TEST(GetFidPath, ReplacesTheLastAcqusWithFid) {
+  const struct {
+    std::u16string caption;
+    std::u16string path;
+  } cases[] = {
+      {u"C:\\data\\run1\\0_A1\\1\\1SLin\\acqus", u"C:\\data\\run1\\0_A1\\1\\1SLin\\fid"},
+      // A folder named after the file keeps its name.
+      {u"C:\\acqus-runs\\acqus\\1SLin\\acqus", u"C:\\acqus-runs\\acqus\\1SLin\\fid"},
+      // Letter case counts: the parameter file itself is handed over.
+      {u"C:\\data\\1SLin\\ACQUS", u"C:\\data\\1SLin\\ACQUS"},
+      {u"", u""},
+      // At the very start there is no delimiter in front to remove.
+      {u"acqus", u"acqus\\fid"},
+  };
+  for (const auto& [caption, path] : cases) EXPECT_EQ(GetFidPath(caption), path) << Utf8(caption);
+}
+
+TEST(OleErrorTexts, AreTrimmedAndFallBackToTheCode) {
+  EXPECT_EQ(TrimErrorText(u"No such file. \r\n"), u"No such file");
+  EXPECT_EQ(TrimErrorText(u"Version 1.2 ..\t."), u"Version 1.2");
+  EXPECT_EQ(TrimErrorText(u" . "), u"");
+  ASSERT_TRUE(SystemErrorText(kCodeWithoutText).empty());
+  EXPECT_EQ(OleErrorText(kCodeWithoutText), u"OLE-Fehler a0001234");
+  EXPECT_EQ(OleErrorText(E_FAIL), SystemErrorText(E_FAIL));
+  EXPECT_FALSE(SystemErrorText(E_FAIL).empty());
+  EXPECT_EQ(GuidText(CLSID_App), u"{E78B7538-5C91-4267-9593-4BDC559B0AA5}");
+}
+
+// The slot of a member of a dual interface, as the registered type library lays it out.
+int TypeLibrarySlot(REFIID iid, const wchar_t* name, INVOKEKIND kind) {
+  ComPtr<ITypeLib> library;
+  ComPtr<ITypeInfo> described;
+  ComPtr<ITypeInfo> vtable;
+  HREFTYPE vtablePart = 0;
+  if (FAILED(LoadRegTypeLib(LIBID_FlexAnalysis, 1, 0, LOCALE_NEUTRAL, library.Put())) ||
+      FAILED(library->GetTypeInfoOfGuid(iid, described.Put())) ||
+      FAILED(described->GetRefTypeOfImplType(-1, &vtablePart)) ||
+      FAILED(described->GetRefTypeInfo(vtablePart, vtable.Put()))) {
+    return -1;
+  }
+  TYPEATTR* attributes = nullptr;
+  vtable->GetTypeAttr(&attributes);
+  const WORD functions = attributes->cFuncs;
+  vtable->ReleaseTypeAttr(attributes);
+  for (UINT i = 0; i < functions; ++i) {
+    FUNCDESC* function = nullptr;
+    vtable->GetFuncDesc(i, &function);
+    BSTR functionName = nullptr;
+    UINT names = 0;
+    vtable->GetNames(function->memid, &functionName, 1, &names);
+    const bool match = names == 1 && std::wstring_view(functionName) == name && function->invkind == kind;
+    const int slot = function->oVft / static_cast<int>(sizeof(void*));
+    SysFreeString(functionName);
+    vtable->ReleaseFuncDesc(function);
+    if (match) return slot;
+  }
+  return -1;
+}
+
+TEST(TypeLibrary, LaysOutTheEntriesInTheSlotsThatTheLinkCalls) {
+  const ComApartment apartment;
+  EXPECT_EQ(TypeLibrarySlot(IID_ISIApplication, L"Visible", INVOKE_PROPERTYPUT), 9);
+  EXPECT_EQ(TypeLibrarySlot(IID_ISIApplication, L"Analyses", INVOKE_PROPERTYGET), 21);
+  EXPECT_EQ(TypeLibrarySlot(IID_ISIAnalyses, L"Open", INVOKE_FUNC), 10);
+}
+
+// What the result list tells the opening: (selected, caption) by display index.
+class FakeRows final : public SpectrumRowView {
+ public:
+  FakeRows(std::initializer_list<std::pair<bool, std::u16string>> rows) : rows_(rows) {}
+  int RowCount() const override { return static_cast<int>(rows_.size()); }
+  bool Selected(int index) const override { return rows_.at(index).first; }
+  std::u16string Caption(int index) const override { return rows_.at(index).second; }
+
+ private:
+  std::vector<std::pair<bool, std::u16string>> rows_;
+};
+
+// A stand-in application object of this process, registered as the running flexAnalysis.
+class InProcessLink : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CloseRunningStandins();
+    ASSERT_FALSE(StandinRunning());
+    application = Register();
+    baseline = application->References();
+  }
+  void TearDown() override {
+    for (DWORD cookie : cookies) RevokeActiveObject(cookie, nullptr);
+  }
+
+  ComPtr<StandinApplication> Register() {
+    ComPtr<StandinApplication> object(new StandinApplication());
+    DWORD cookie = 0;
+    EXPECT_HRESULT_SUCCEEDED(
+        RegisterActiveObject(static_cast<ISIApplication*>(object.Get()), CLSID_App, ACTIVEOBJECT_STRONG, &cookie));
+    cookies.push_back(cookie);
+    return object;
+  }
+  void Revoke(size_t index) {
+    RevokeActiveObject(std::exchange(cookies.at(index), 0), nullptr);
+  }
+
+  std::u16string FailingOpenMessage(const std::function<void()>& open) {
+    try {
+      open();
+    } catch (const EOleError& failure) {
+      return failure.Message();
+    }
+    ADD_FAILURE() << "no failure";
+    return {};
+  }
+
+  ComApartment apartment;
+  StandinLog log;
+  Spectra spectra;
+  std::vector<DWORD> cookies;
+  ComPtr<StandinApplication> application;
+  ULONG baseline = 0;
+};
+
+TEST_F(InProcessLink, ConnectsToTheRunningObjectOnFirstUseAndSubscribes) {
+  TApplication_FA link;
+  EXPECT_FALSE(link.Connected());
+  EXPECT_TRUE(log.Lines().empty());
+
+  EXPECT_EQ(link.Set_Visible(VARIANT_TRUE), S_OK);
+  EXPECT_TRUE(link.Connected());
+  EXPECT_TRUE(link.Subscribed());
+  EXPECT_EQ(application->Connections(), 1u);
+  EXPECT_TRUE(application->Visible());
+  EXPECT_EQ(log.Calls(), (std::vector<LogLine>{{"Visible", "true"}}));
+}
+
+TEST_F(InProcessLink, AnswersEveryEventAndPassesCommitsToItsHandler) {
+  TApplication_FA link;
+  link.Set_Visible(VARIANT_TRUE);
+  application->FireCommitProcessedAnalyses();
+
+  int commits = 0;
+  VARTYPE argumentType = VT_EMPTY;
+  link.OnCommitProcessedAnalyses = [&](TApplication_FA& sender, const VARIANT& ids) {
+    EXPECT_EQ(&sender, &link);
+    ++commits;
+    argumentType = ids.vt;
+  };
+  application->FireCommitProcessedAnalyses();
+  EXPECT_EQ(commits, 1);
+  EXPECT_EQ(argumentType, VT_ARRAY | VT_I4);
+  EXPECT_EQ(log.Arguments("CommitProcessedAnalyses"), (std::vector<std::string>{"0x00000000", "0x00000000"}));
+}
+
+TEST_F(InProcessLink, OpensTheSelectedRowsTopToBottomAndLeavesNothingBehind) {
+  const std::u16string first = spectra.Add(u"b/1SLin");
+  const std::u16string second = spectra.Add(u"a/1SLin");
+  const std::u16string capitals = spectra.Path(u"c/ACQUS");
+  spectra.Add(u"c");
+  CopyFileW(ToWide(spectra.Path(u"c/acqus")).c_str(), ToWide(capitals).c_str(), FALSE);
+  {
+    TApplication_FA link;
+    OpenSelectedSpectra(FakeRows{{true, first}, {false, u"C:\\unselected\\acqus"}, {true, u""}, {true, second},
+                                 {true, capitals}},
+                        link);
+    EXPECT_EQ(log.Calls(), (std::vector<LogLine>{{"Visible", "true"},
+                                                 {"Analyses", ""},
+                                                 {"Open", Spectra::Fid(first)},
+                                                 {"Analyses", ""},
+                                                 {"Open", Spectra::Fid(second)},
+                                                 {"Analyses", ""},
+                                                 {"Open", Utf8(capitals)},
+                                                 {"Visible", "true"}}));
+    EXPECT_EQ(StandinAnalyses::Alive(), 0);
+    EXPECT_EQ(StandinAnalysis::Alive(), 0);
+  }
+  EXPECT_EQ(application->Connections(), 0u);
+  EXPECT_EQ(application->References(), baseline);
+  EXPECT_TRUE(application->Visible());
+  EXPECT_EQ(log.Count("OpenRunsMethod"), 0u);
+}
+
+TEST_F(InProcessLink, NoSelectedRowStillShowsFlexAnalysisTwice) {
+  TApplication_FA link;
+  OpenSelectedSpectra(FakeRows{{false, spectra.Add(u"a")}}, link);
+  EXPECT_EQ(log.Calls(), (std::vector<LogLine>{{"Visible", "true"}, {"Visible", "true"}}));
+}
+
+TEST_F(InProcessLink, TheFirstFailureStopsTheRowsWithTheServersDescription) {
+  const std::u16string first = spectra.Add(u"1");
+  const std::u16string missing = spectra.Path(u"2/acqus");
+  const std::u16string third = spectra.Add(u"3");
+  TApplication_FA link;
+  const std::u16string message =
+      FailingOpenMessage([&] { OpenSelectedSpectra(FakeRows{{true, first}, {true, missing}, {true, third}}, link); });
+  EXPECT_EQ(message, u"Cannot open '" + spectra.Path(u"2/fid") + u"': there is no such file");
+  EXPECT_EQ(log.Calls(), (std::vector<LogLine>{{"Visible", "true"},
+                                               {"Analyses", ""},
+                                               {"Open", Spectra::Fid(first)},
+                                               {"Analyses", ""},
+                                               {"Open", Spectra::Fid(missing)}}));
+  EXPECT_EQ(StandinAnalyses::Alive(), 0);
+
+  // The link still works for the next click.
+  OpenSelectedSpectra(FakeRows{{true, third}}, link);
+  EXPECT_EQ(log.Arguments("Open").back(), Spectra::Fid(third));
+}
+
+TEST_F(InProcessLink, FailuresCarryTheDescriptionElseTheSystemTextElseTheCode) {
+  const struct {
+    const char* what;
+    std::u16string folder;  // the failure that Open is asked for, or empty to fail get Analyses
+    HRESULT analysesFailure;
+    std::wstring analysesDescription;
+    std::u16string message;
+  } cases[] = {
+      {"Open with a description", u"fail-80004005", S_OK, L"",
+       u"Opening was refused on request: " + spectra.Path(u"fail-80004005/fid")},
+      {"Open without one", u"fail-80070005-nodesc", S_OK, L"", SystemErrorText(E_ACCESSDENIED)},
+      {"Open with an unknown code", u"fail-a0001234-nodesc", S_OK, L"", u"OLE-Fehler a0001234"},
+      {"Analyses with a description", u"", E_FAIL, L"The analyses are locked.  \t", u"The analyses are locked"},
+      {"Analyses without one", u"", E_OUTOFMEMORY, L"", SystemErrorText(E_OUTOFMEMORY)},
+  };
+  TApplication_FA link;
+  for (const auto& failure : cases) {
+    std::u16string message;
+    if (failure.folder.empty()) {
+      application->FailNextAnalyses(failure.analysesFailure, failure.analysesDescription);
+      message = FailingOpenMessage([&] { link.Get_Analyses(); });
+    } else {
+      const std::u16string caption = spectra.Path(failure.folder + u"/acqus");
+      message = FailingOpenMessage([&] { OpenSelectedSpectra(FakeRows{{true, caption}}, link); });
+    }
+    EXPECT_FALSE(message.empty());
+    EXPECT_EQ(message, failure.message) << failure.what;
+  }
+}
+
+TEST_F(InProcessLink, ReconnectsOnceWhenTheServerHasGone) {
+  TApplication_FA link;
+  link.Set_Visible(VARIANT_TRUE);
+  application->FailVisibleWith(RPC_E_DISCONNECTED);
+  Revoke(0);
+  const ComPtr<StandinApplication> successor = Register();
+
+  const std::u16string spectrum = spectra.Add(u"1");
+  OpenSelectedSpectra(FakeRows{{true, spectrum}}, link);
+  EXPECT_TRUE(successor->Visible());
+  EXPECT_EQ(successor->Connections(), 1u);
+  EXPECT_EQ(application->Connections(), 0u);
+  EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{Spectra::Fid(spectrum)}));
+}
+
+TEST_F(InProcessLink, KeepsItsConnectionWhenVisibleFailsOtherwise) {
+  TApplication_FA link;
+  link.Set_Visible(VARIANT_TRUE);
+  application->FailVisibleWith(E_FAIL);
+  Revoke(0);
+  const ComPtr<StandinApplication> other = Register();
+
+  OpenSelectedSpectra(FakeRows{{true, spectra.Add(u"1")}}, link);
+  EXPECT_EQ(application->Connections(), 1u);
+  EXPECT_EQ(other->Connections(), 0u);
+  EXPECT_EQ(log.Count("Open"), 1u);
+}
+
+}  // namespace
+}  // namespace quillmere::flexanalysis::testing

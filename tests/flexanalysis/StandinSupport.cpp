@@ -1,0 +1,194 @@
+// Helpers for tests of the flexAnalysis link against the stand-in.
+#include "StandinSupport.h"
+
+#include <oleauto.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "ComPtr.h"
+#include "FlexAnalysis_TLB.h"
+#include "StandinWindow.h"
+#include "Utf16Text.h"
+
+namespace quillmere::flexanalysis::testing {
+
+namespace {
+
+std::wstring TempFileName() {
+  wchar_t folder[MAX_PATH];
+  wchar_t file[MAX_PATH];
+  GetTempPathW(MAX_PATH, folder);
+  GetTempFileNameW(folder, L"fsl", 0, file);
+  return file;
+}
+
+BOOL CALLBACK CollectStandinWindow(HWND window, LPARAM windows) {
+  wchar_t name[64];
+  if (GetClassNameW(window, name, std::size(name)) &&
+      std::wstring_view(name) == quillmere::standin::StandinWindow::kClassName) {
+    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+  }
+  return TRUE;
+}
+
+// A stand-in started by a test must not hold the test's output pipe open: ctest would wait for it.
+UniqueKernelHandle NullDevice() {
+  SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+  return UniqueKernelHandle(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        &inherit, OPEN_EXISTING, 0, nullptr));
+}
+
+UniqueKernelHandle Launch(const std::wstring& arguments) {
+  std::wstring commandLine = L"\"" + StandinExecutable() + L"\" " + arguments;
+  const UniqueKernelHandle null = NullDevice();
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof(startup);
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = startup.hStdOutput = startup.hStdError = null.Get();
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    ADD_FAILURE() << "cannot start the stand-in: " << GetLastError();
+    return {};
+  }
+  CloseHandle(process.hThread);
+  return UniqueKernelHandle(process.hProcess);
+}
+
+}  // namespace
+
+std::string Utf8(std::u16string_view text) {
+  if (text.empty()) return {};
+  const std::wstring wide = ToWide(text);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  std::string bytes(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr, nullptr);
+  return bytes;
+}
+
+StandinLog::StandinLog() : path_(TempFileName()) {
+  SetEnvironmentVariableW(L"QUILLMERE_STANDIN_LOG", path_.c_str());
+}
+
+StandinLog::~StandinLog() {
+  SetEnvironmentVariableW(L"QUILLMERE_STANDIN_LOG", nullptr);
+  DeleteFileW(path_.c_str());
+}
+
+std::vector<LogLine> StandinLog::Lines() const {
+  std::ifstream file(std::filesystem::path(path_), std::ios::binary);
+  std::vector<LogLine> lines;
+  std::string line;
+  while (std::getline(file, line)) {
+    const size_t tab = line.find('\t');
+    lines.push_back(tab == std::string::npos ? LogLine{line, {}} : LogLine{line.substr(0, tab), line.substr(tab + 1)});
+  }
+  return lines;
+}
+
+std::vector<std::string> StandinLog::Arguments(const std::string& name) const {
+  std::vector<std::string> arguments;
+  for (const LogLine& line : Lines()) {
+    if (line.Name == name) arguments.push_back(line.Argument);
+  }
+  return arguments;
+}
+
+std::vector<LogLine> StandinLog::Calls() const {
+  std::vector<LogLine> calls;
+  for (LogLine& line : Lines()) {
+    if (line.Name == "CommitProcessedAnalyses" || line.Name == "ReleaseAnalyses" ||
+        line.Name == "ReleaseAnalysis" || line.Name == "Start" || line.Name == "Exit" || line.Name == "Advise" ||
+        line.Name == "Unadvise") {
+      continue;
+    }
+    calls.push_back(std::move(line));
+  }
+  return calls;
+}
+
+void PumpFor(DWORD milliseconds) {
+  PumpUntil([] { return false; }, milliseconds);
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMilliseconds) {
+  const ULONGLONG end = GetTickCount64() + timeoutMilliseconds;
+  for (;;) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+    if (condition()) return true;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 20)),
+                              QS_ALLINPUT);
+  }
+}
+
+std::wstring StandinExecutable() {
+  std::wstring path = L"Z:" QUILLMERE_STANDIN_EXE;
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return path;
+}
+
+DWORD RunStandin(const std::wstring& arguments) {
+  const UniqueKernelHandle process = Launch(arguments);
+  if (!process) return ~0u;
+  WaitForSingleObject(process.Get(), 30000);
+  DWORD code = ~0u;
+  GetExitCodeProcess(process.Get(), &code);
+  return code;
+}
+
+bool StandinRunning() {
+  ComPtr<IUnknown> running;
+  return SUCCEEDED(GetActiveObject(CLSID_App, nullptr, running.Put()));
+}
+
+UniqueKernelHandle StartStandin() {
+  UniqueKernelHandle process = Launch(L"");
+  EXPECT_TRUE(PumpUntil(StandinRunning)) << "the stand-in did not register itself as running";
+  return process;
+}
+
+void CloseRunningStandins() {
+  std::vector<HWND> windows;
+  EnumWindows(CollectStandinWindow, reinterpret_cast<LPARAM>(&windows));
+  std::vector<UniqueKernelHandle> processes;
+  for (HWND window : windows) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    processes.emplace_back(OpenProcess(SYNCHRONIZE, FALSE, id));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  }
+  for (const UniqueKernelHandle& process : processes) {
+    // The closing stand-in releases this process's sinks, which needs this thread to answer.
+    const bool ended = PumpUntil([&] { return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0; });
+    EXPECT_TRUE(ended) << "a stand-in did not end after its window was closed";
+  }
+}
+
+StandinUnregistered::StandinUnregistered() { EXPECT_EQ(RunStandin(L"/UnregServer"), 0u); }
+
+StandinUnregistered::~StandinUnregistered() { EXPECT_EQ(RunStandin(L"/RegServer"), 0u); }
+
+std::u16string Spectra::Add(std::u16string_view folder) {
+  const std::u16string base(folder);
+  tree_.Write(base + u"/fid", "raw data");
+  return tree_.Write(base + u"/acqus", "##TITLE= spectrum\r\n");
+}
+
+std::string Spectra::Fid(const std::u16string& acqus) {
+  return Utf8(acqus.substr(0, acqus.size() - std::u16string_view(u"acqus").size()) + u"fid");
+}
+
+}  // namespace quillmere::flexanalysis::testing

@@ -1,0 +1,81 @@
+// Helpers for tests of the flexAnalysis link against the stand-in: its call log, starting and
+// closing stand-in processes, its registration, folders of spectra, and pumping the thread's
+// messages while the link's events and COM's calls arrive.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "KernelHandle.h"
+#include "TempTree.h"
+
+namespace quillmere::flexanalysis::testing {
+
+struct LogLine {
+  std::string Name;
+  std::string Argument;
+  bool operator==(const LogLine&) const = default;
+};
+
+// A fresh log file for every stand-in started while it lives, in this process or by COM.
+class StandinLog {
+ public:
+  StandinLog();
+  StandinLog(const StandinLog&) = delete;
+  StandinLog& operator=(const StandinLog&) = delete;
+  ~StandinLog();
+
+  std::vector<LogLine> Lines() const;
+  // The arguments of the lines with this name, in order.
+  std::vector<std::string> Arguments(const std::string& name) const;
+  size_t Count(const std::string& name) const { return Arguments(name).size(); }
+  // The lines of the calls that Quillmere makes, without events, releases, subscriptions, start and exit.
+  std::vector<LogLine> Calls() const;
+
+ private:
+  std::wstring path_;
+};
+
+// Runs the thread's messages for a while, or until the condition holds; returns the condition.
+void PumpFor(DWORD milliseconds);
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMilliseconds = 15000);
+
+// The built stand-in executable, as a Windows path.
+std::wstring StandinExecutable();
+// Runs the stand-in with these arguments (e.g. /RegServer) and returns its exit code.
+DWORD RunStandin(const std::wstring& arguments);
+// Starts a stand-in by hand, as a user would, and waits until it is in the running object table.
+UniqueKernelHandle StartStandin();
+// Closes every stand-in window, as the user closes flexAnalysis, and waits until they have ended.
+void CloseRunningStandins();
+// Whether a stand-in has registered itself as the running flexAnalysis.
+bool StandinRunning();
+
+// Unregisters the stand-in for as long as it lives, and registers it again afterwards.
+class StandinUnregistered {
+ public:
+  StandinUnregistered();
+  StandinUnregistered(const StandinUnregistered&) = delete;
+  StandinUnregistered& operator=(const StandinUnregistered&) = delete;
+  ~StandinUnregistered();
+};
+
+// Folders of spectra (acqus with fid beside it) under a scratch directory.
+class Spectra {
+ public:
+  // Makes folder/acqus and folder/fid; returns the acqus path.
+  std::u16string Add(std::u16string_view folder);
+  // The path of the fid beside an acqus path that Add returned, as UTF-8.
+  static std::string Fid(const std::u16string& acqus);
+  std::u16string Path(std::u16string_view relative) const { return tree_.Path(relative); }
+
+ private:
+  quillmere::testing::TempTree tree_;
+};
+
+std::string Utf8(std::u16string_view text);
+
+}  // namespace quillmere::flexanalysis::testing
