@@ -220,10 +220,19 @@ bool TJvListView::HandleNotify(const NMHDR& header, LRESULT& result) {
       SortByColumn(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
       result = 0;
       return true;
+    case LVN_BEGINLABELEDITW:
+      editCancelled_ = false;
+      if (HWND editor = ListView_GetEditControl(handle_)) {
+        SetWindowSubclass(editor, EditorProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+      }
+      result = FALSE;
+      return true;
     case LVN_ENDLABELEDITW: {
       const auto& info = reinterpret_cast<const NMLVDISPINFOW&>(header);
+      if (const std::optional<std::u16string> caption = AcceptedEdit(info.item.pszText)) {
+        SetCaption(info.item.iItem, *caption);
+      }
       // The row's caption is ours; the list view must not set a text of its own.
-      if (info.item.pszText) SetCaption(info.item.iItem, FromWide(info.item.pszText));
       result = FALSE;
       return true;
     }
@@ -234,6 +243,22 @@ bool TJvListView::HandleNotify(const NMHDR& header, LRESULT& result) {
     default:
       return false;
   }
+}
+
+// Wine's list view reports an accepted empty text like a cancelled edit (no text at all), so an
+// edit that was not ended by Esc and leaves the editor empty counts as the empty caption.
+std::optional<std::u16string> TJvListView::AcceptedEdit(const wchar_t* notifiedText) const {
+  if (notifiedText) return FromWide(notifiedText);
+  HWND editor = ListView_GetEditControl(handle_);
+  if (!editCancelled_ && editor && GetWindowTextLengthW(editor) == 0) return std::u16string();
+  return std::nullopt;
+}
+
+LRESULT CALLBACK TJvListView::EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR self) {
+  if (message == WM_KEYDOWN && wParam == VK_ESCAPE) reinterpret_cast<TJvListView*>(self)->editCancelled_ = true;
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(window, EditorProc, kSubclassId);
+  return DefSubclassProc(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK TJvListView::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

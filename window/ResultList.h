@@ -62,6 +62,9 @@ class TJvListView final : public quillmere::SpectrumRows {
  private:
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                     UINT_PTR id, DWORD_PTR self);
+  std::optional<std::u16string> AcceptedEdit(const wchar_t* notifiedText) const;
   ResultRow* RowAt(int index) const noexcept;
   int InsertionIndex(const ResultRow& row) const noexcept;
   void SortByCaption();
@@ -75,6 +78,7 @@ class TJvListView final : public quillmere::SpectrumRows {
   int lastAppendedIndex_ = -1;
   std::uint64_t nextSerial_ = 1;
   bool inCaptionOrder_ = true;
+  bool editCancelled_ = false;  // Esc was pressed in the caption editor
   std::optional<int> reverseMarker_;
 };
 
