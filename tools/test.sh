@@ -13,6 +13,7 @@ ctest --test-dir "$build/native" --output-on-failure -j2
 echo "== windows build and tests (Wine)"
 build_tree windows -DCMAKE_BUILD_TYPE=Release
 start_display
+"$root/tools/register-standin.sh"
 ctest --test-dir "$build/windows" --output-on-failure
 
 if [ -x "$root/tools/fuzz.sh" ]; then

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "FlexAnalysis_OCX.h"
 #include "FormDescription.h"
 #include "ResultList.h"
 #include "WinHandles.h"
@@ -73,6 +74,7 @@ class TfrmMain {
   HWND Label2 = nullptr;
   TJvListView JvListView1;
   TJvSearchFiles JvSearchFiles1;
+  quillmere::TApplication_FA Application_FA1;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

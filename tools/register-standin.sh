@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Registers the built flexAnalysis stand-in in the project's Wine prefix (its class, type library
+# and interfaces), so that Quillmere's Open button finds a flexAnalysis to talk to. Idempotent: it
+# writes the same keys again. Takes one Wine process start.
+#   tools/register-standin.sh      (the build folder as in env.sh: QUILLMERE_BUILD or build/)
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+
+exe=$build/windows/tools/flexanalysis-standin/flexanalysis-standin.exe
+if [ ! -f "$exe" ]; then
+  echo "register-standin: $exe is not built" >&2
+  exit 1
+fi
+# Wine's helper processes started now inherit these streams: keep them off the caller's pipes.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+if ! wine "$exe" /RegServer </dev/null >/dev/null 2>"$errors"; then
+  echo "register-standin: registering $exe failed" >&2
+  grep -v -e '^wine:' -e 'wine32' "$errors" >&2 || true
+  exit 1
+fi
