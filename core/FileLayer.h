@@ -30,8 +30,8 @@ const std::array<char16_t, 256>* SingleByteAnsiTable();
 
 struct DirectoryEntry {
   std::u16string_view name;
-  bool isDirectory = false;     // links to directories included
-  bool isLink = false;          // a link or junction: may lead back up the tree
+  bool isDirectory = false;  // links to directories included
+  bool isLink = false;       // a link or junction: may lead back up the tree
   bool hiddenAndSystem = false;
 };
 
@@ -44,7 +44,7 @@ class DirectoryEntrySink {
 };
 
 enum class ListingOutcome {
-  kListed,         // every entry went to the sink
+  kListed,              // every entry went to the sink
   kContributesNothing,  // empty or access denied: no entries, and no failure
   kFailed,
 };

@@ -19,9 +19,9 @@ const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const 
 
 std::u16string Reason(DWORD error) {
   wchar_t* buffer = nullptr;
-  const DWORD length =
-      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::u16string text;
   if (length != 0 && buffer) text.assign(reinterpret_cast<const char16_t*>(buffer), length);
   LocalFree(buffer);
@@ -156,13 +156,15 @@ ListingResult ListDirectory(const std::u16string& /*directory*/, const std::u16s
 }
 
 std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) {
-  const FileHandle directory(CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const FileHandle directory(CreateFileW(Wide(path), 0,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (directory.get() == INVALID_HANDLE_VALUE) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(directory.get(), &information)) return std::nullopt;
-  return DirectoryIdentity{information.dwVolumeSerialNumber,
-                           (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+  return DirectoryIdentity{
+      information.dwVolumeSerialNumber,
+      (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
 }  // namespace quillmere::files

@@ -14,7 +14,9 @@ namespace {
   throw EEncodingError(u"Keine Zuordnung für Unicode-Zeichen in der Multibyte-Zielcodeseite vorhanden");
 }
 
-bool StartsWith(std::string_view bytes, std::string_view mark) { return bytes.substr(0, mark.size()) == mark; }
+bool StartsWith(std::string_view bytes, std::string_view mark) {
+  return bytes.substr(0, mark.size()) == mark;
+}
 
 // Replaces text with the lines of unitAt(0) ... unitAt(count - 1), cut at the first U+0000, each line
 // ended by CR LF. A lone CR, a lone LF and CR LF each end one line.
@@ -59,7 +61,8 @@ void NormaliseUtf16(std::string_view body, bool bigEndian, std::u16string& text)
 }
 
 void NormaliseDecoded(const std::u16string& decoded, std::u16string& text) {
-  NormaliseLines(decoded.size(), [&decoded](size_t i) { return decoded[i]; }, text);
+  NormaliseLines(
+      decoded.size(), [&decoded](size_t i) { return decoded[i]; }, text);
 }
 
 }  // namespace
@@ -77,7 +80,8 @@ void DecodeParameterText(std::string_view bytes, std::u16string& scratch, std::u
     case TextEncoding::kAnsi:
       if (const auto* table = files::SingleByteAnsiTable()) {
         const auto* source = reinterpret_cast<const unsigned char*>(encoded.body.data());
-        NormaliseLines(encoded.body.size(), [source, table](size_t i) { return (*table)[source[i]]; }, text);
+        NormaliseLines(
+            encoded.body.size(), [source, table](size_t i) { return (*table)[source[i]]; }, text);
       } else {
         scratch.clear();
         files::AppendAnsi(encoded.body, scratch);

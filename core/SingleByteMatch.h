@@ -31,8 +31,8 @@ class SingleBytePattern {
   std::array<char16_t, 256> folded_{};
   const std::u16string& lowered_;
   bool usable_ = true;
-  bool possible_ = true;   // every unit of the pattern is the folding of some byte
-  bool filterable_ = true; // first and last unit each come from at most two bytes
+  bool possible_ = true;    // every unit of the pattern is the folding of some byte
+  bool filterable_ = true;  // first and last unit each come from at most two bytes
   uint8_t first_[2] = {}, last_[2] = {};
 };
 

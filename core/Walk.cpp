@@ -27,7 +27,7 @@ bool IsAcqusName(std::u16string_view name) {
 
 struct PendingDirectory {
   std::u16string path;
-  size_t depth;     // the start directory is 0
+  size_t depth;  // the start directory is 0
   bool reachedByLink;
 };
 
@@ -39,12 +39,14 @@ struct Ancestor {
 // Collects one directory's acqus files and subdirectories as its listing yields them.
 class EntryCollector final : public files::DirectoryEntrySink {
  public:
-  EntryCollector(const std::u16string& prefix, std::vector<std::u16string>& files) : prefix_(prefix), files_(files) {}
+  EntryCollector(const std::u16string& prefix, std::vector<std::u16string>& files)
+      : prefix_(prefix), files_(files) {}
 
   void Take(const DirectoryEntry& entry) override {
     if (entry.hiddenAndSystem) return;
     if (entry.isDirectory) {
-      if (entry.name != u"." && entry.name != u"..") subdirectories_.push_back({std::u16string(entry.name), entry.isLink});
+      if (entry.name != u"." && entry.name != u"..")
+        subdirectories_.push_back({std::u16string(entry.name), entry.isLink});
     } else if (IsAcqusName(entry.name)) {
       std::u16string path;
       path.reserve(prefix_.size() + entry.name.size());

@@ -50,7 +50,7 @@ for text in "${texts[@]}"; do
       name=${entry%%|*} command=${entry#*|}
       start=$EPOCHREALTIME
       run "$command" "$text"
-      seconds[$name|$text]+="$(echo "$EPOCHREALTIME - $start" | bc) "
+      seconds[$name|$text]+="$(awk -v end="$EPOCHREALTIME" -v start="$start" 'BEGIN {print end - start}') "
     done
   done
   for entry in "${tools[@]}"; do
@@ -74,7 +74,7 @@ for text in "${texts[@]}"; do
   for entry in "${tools[@]}"; do
     name=${entry%%|*}
     value=$(echo "${seconds[$name|$text]}" | median)
-    printf '| %s | %s | %.3f | %.2f | %s |\n' "$name" "$text" "$value" "$(echo "$value / $floor" | bc -l)" \
-      "${memory[$name|$text]}"
+    printf '| %s | %s | %.3f | %.2f | %s |\n' "$name" "$text" "$value" \
+      "$(awk -v a="$value" -v b="$floor" 'BEGIN {print a / b}')" "${memory[$name|$text]}"
   done
 done

@@ -17,7 +17,9 @@ namespace {
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
-void Mark(const std::u16string& path, DWORD attributes) { ASSERT_TRUE(SetFileAttributesW(Wide(path), attributes)); }
+void Mark(const std::u16string& path, DWORD attributes) {
+  ASSERT_TRUE(SetFileAttributesW(Wide(path), attributes));
+}
 
 std::vector<std::u16string> Sorted(std::vector<std::u16string> paths) {
   std::sort(paths.begin(), paths.end());

@@ -29,23 +29,37 @@ TEST_P(LoadTest, LoadsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadTest,
     ::testing::Values(
-        LoadCase{"Empty", "", u""},
-        LoadCase{"CrLfKept", "a\r\nb\r\n", u"a\r\nb\r\n"},
+        LoadCase{"Empty", "", u""}, LoadCase{"CrLfKept", "a\r\nb\r\n", u"a\r\nb\r\n"},
         LoadCase{"LastLineGetsLineEnd", "a\r\nb", u"a\r\nb\r\n"},
         LoadCase{"LoneLfAndLoneCr", "a\nb\rc", u"a\r\nb\r\nc\r\n"},
         LoadCase{"LfCrIsTwoLineEnds", "a\n\rb", u"a\r\n\r\nb\r\n"},
         LoadCase{"OnlyLineEnds", "\n\r\n\r", u"\r\n\r\n\r\n"},
-        LoadCase{"NulCutsText", "ab\0cd\r\nef"s, u"ab\r\n"},
-        LoadCase{"NulFirst", "\0abc"s, u""},
+        LoadCase{"NulCutsText", "ab\0cd\r\nef"s, u"ab\r\n"}, LoadCase{"NulFirst", "\0abc"s, u""},
         LoadCase{"NulAfterLineEnd", "ab\r\n\0cd"s, u"ab\r\n"},
-        LoadCase{"AnsiWindows1252", "\x80\x81\x8D\x8F\x90\x9D\x9F\xE4\xFF", u"\u20AC\u0081\u008D\u008F\u0090\u009D\u0178\u00E4\u00FF\r\n"},
-        LoadCase{"Utf8MarkDropped", "\xEF\xBB\xBF" "caf\xC3\xA9 \xF0\x9F\x98\x80", u"caf\u00E9 \U0001F600\r\n"},
+        LoadCase{"AnsiWindows1252", "\x80\x81\x8D\x8F\x90\x9D\x9F\xE4\xFF",
+                 u"\u20AC\u0081\u008D\u008F\u0090\u009D\u0178\u00E4\u00FF\r\n"},
+        LoadCase{"Utf8MarkDropped",
+                 "\xEF\xBB\xBF"
+                 "caf\xC3\xA9 \xF0\x9F\x98\x80",
+                 u"caf\u00E9 \U0001F600\r\n"},
         LoadCase{"Utf8MarkOnly", "\xEF\xBB\xBF", u""},
-        LoadCase{"Utf16LittleEndian", "\xFF\xFE" "a\0\r\0\xE9\0"s, u"a\r\n\u00E9\r\n"},
-        LoadCase{"Utf16BigEndian", "\xFE\xFF" "\0a\0\n\x20\xAC"s, u"a\r\n\u20AC\r\n"},
-        LoadCase{"Utf16OddLastByteIgnored", "\xFF\xFE" "a\0b"s, u"a\r\n"},
+        LoadCase{"Utf16LittleEndian",
+                 "\xFF\xFE"
+                 "a\0\r\0\xE9\0"s,
+                 u"a\r\n\u00E9\r\n"},
+        LoadCase{"Utf16BigEndian",
+                 "\xFE\xFF"
+                 "\0a\0\n\x20\xAC"s,
+                 u"a\r\n\u20AC\r\n"},
+        LoadCase{"Utf16OddLastByteIgnored",
+                 "\xFF\xFE"
+                 "a\0b"s,
+                 u"a\r\n"},
         LoadCase{"Utf16MarkOnly", "\xFF\xFE", u""},
-        LoadCase{"Utf16LoneSurrogateKept", "\xFF\xFE" "\x00\xD8"s, u"\xD800\r\n"},
+        LoadCase{"Utf16LoneSurrogateKept",
+                 "\xFF\xFE"
+                 "\x00\xD8"s,
+                 u"\xD800\r\n"},
         // Without a mark, UTF-16 text of plain ASCII meets its U+0000 at once.
         LoadCase{"Utf16LittleEndianWithoutMark", "a\0b\0"s, u"a\r\n"},
         LoadCase{"Utf16BigEndianWithoutMark", "\0a\0b"s, u""},
@@ -67,21 +81,32 @@ TEST_P(EncodingFailureTest, FailsWithTheDecodingError) {
     LoadParameterText(path);
     FAIL() << "no failure";
   } catch (const EEncodingError& failure) {
-    EXPECT_EQ(failure.Message(), u"Keine Zuordnung für Unicode-Zeichen in der Multibyte-Zielcodeseite vorhanden");
+    EXPECT_EQ(failure.Message(),
+              u"Keine Zuordnung für Unicode-Zeichen in der Multibyte-Zielcodeseite vorhanden");
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EncodingFailureTest,
-    ::testing::Values(EncodingFailureCase{"Utf8StrayContinuation", "\xEF\xBB\xBF" "a\x80"},
-                      EncodingFailureCase{"Utf8CutOff", "\xEF\xBB\xBF" "a\xC3"},
+    ::testing::Values(EncodingFailureCase{"Utf8StrayContinuation",
+                                          "\xEF\xBB\xBF"
+                                          "a\x80"},
+                      EncodingFailureCase{"Utf8CutOff",
+                                          "\xEF\xBB\xBF"
+                                          "a\xC3"},
                       EncodingFailureCase{"Utf8Overlong", "\xEF\xBB\xBF\xC0\xAF"},
                       EncodingFailureCase{"Utf8Surrogate", "\xEF\xBB\xBF\xED\xA0\x80"},
                       EncodingFailureCase{"Utf8BeyondUnicode", "\xEF\xBB\xBF\xF4\x90\x80\x80"},
                       // Invalid bytes after a U+0000 still fail: the text is cut after decoding.
-                      EncodingFailureCase{"Utf8InvalidAfterNul", "\xEF\xBB\xBF" "a\0\xFF"s},
-                      EncodingFailureCase{"Utf16LittleEndianSingleByte", "\xFF\xFE" "a"},
-                      EncodingFailureCase{"Utf16BigEndianSingleByte", "\xFE\xFF" "a"}),
+                      EncodingFailureCase{"Utf8InvalidAfterNul",
+                                          "\xEF\xBB\xBF"
+                                          "a\0\xFF"s},
+                      EncodingFailureCase{"Utf16LittleEndianSingleByte",
+                                          "\xFF\xFE"
+                                          "a"},
+                      EncodingFailureCase{"Utf16BigEndianSingleByte",
+                                          "\xFE\xFF"
+                                          "a"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadParameterTextTest, MissingFileFailsWithPathAndTrimmedReason) {

@@ -35,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"MissingKeys", u"##TITLE= x\r\n", u""},
         ValueCase{"NoCloseIsEmpty", u"##$CMT1= <open\r\n", u""},
         // The last unit is never looked at.
-        ValueCase{"CloseAsLastUnitIgnored", u"##$CMT1= <a>", u""},
-        ValueCase{"KeyAtEnd", u"##$CMT1= <", u""},
+        ValueCase{"CloseAsLastUnitIgnored", u"##$CMT1= <a>", u""}, ValueCase{"KeyAtEnd", u"##$CMT1= <", u""},
         ValueCase{"EmptyText", u"", u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -46,11 +45,12 @@ TEST_P(AcquDateTest, CutsTenUnits) { EXPECT_EQ(GetAcquDate(GetParam().text), Get
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AcquDateTest,
-    ::testing::Values(ValueCase{"LongValueCut", u"##$AQ_DATE= <2019-05-14T10:11:12.000+02:00>\r\n", u"2019-05-14"},
-                      ValueCase{"ShortValueRunsOn", u"##$AQ_DATE= <2019>\r\n##$X", u"2019>\r\n##$"},
-                      ValueCase{"TextEndsSooner", u"##$AQ_DATE= <20>\r\n", u"20>\r\n"},
-                      ValueCase{"FirstOccurrence", u"##$AQ_DATE= <aaaaaaaaaa>\r\n##$AQ_DATE= <b>", u"aaaaaaaaaa"},
-                      ValueCase{"Missing", u"##$CMT1= <a>\r\n", u""}),
+    ::testing::Values(
+        ValueCase{"LongValueCut", u"##$AQ_DATE= <2019-05-14T10:11:12.000+02:00>\r\n", u"2019-05-14"},
+        ValueCase{"ShortValueRunsOn", u"##$AQ_DATE= <2019>\r\n##$X", u"2019>\r\n##$"},
+        ValueCase{"TextEndsSooner", u"##$AQ_DATE= <20>\r\n", u"20>\r\n"},
+        ValueCase{"FirstOccurrence", u"##$AQ_DATE= <aaaaaaaaaa>\r\n##$AQ_DATE= <b>", u"aaaaaaaaaa"},
+        ValueCase{"Missing", u"##$CMT1= <a>\r\n", u""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class PolarityTest : public ::testing::TestWithParam<ValueCase> {};
@@ -61,20 +61,22 @@ TEST_P(PolarityTest, NamesOrPassesValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PolarityTest,
-    ::testing::Values(ValueCase{"One", u"1\r\n", u"positive"}, ValueCase{"Zero", u"0\r\n", u"negative"},
-                      ValueCase{"MinusZero", u"-0\r\n", u"negative"}, ValueCase{"PlusZero", u"+0\r\n", u"negative"},
-                      ValueCase{"LeadingZero", u"01\r\n", u"positive"}, ValueCase{"DoubleZero", u"00\r\n", u"negative"},
-                      ValueCase{"PlusOne", u"+1\r\n", u"positive"}, ValueCase{"DollarOne", u"$1\r\n", u"positive"},
-                      ValueCase{"XOne", u"x1\r\n", u"positive"}, ValueCase{"CapitalXZero", u"X0\r\n", u"negative"},
-                      ValueCase{"BlankThenOne", u" 1\r\n", u"positive"},
-                      ValueCase{"MinusOneRaw", u"-1\r\n", u"-1"}, ValueCase{"TwoWithCr", u"2\r\n", u"2\r"},
-                      ValueCase{"TenRaw", u"10\r\n", u"10"}, ValueCase{"HexRaw", u"$F\r\n", u"$F"},
-                      ValueCase{"TextEndsAfterDigit", u"1", u"positive"}),
+    ::testing::Values(
+        ValueCase{"One", u"1\r\n", u"positive"}, ValueCase{"Zero", u"0\r\n", u"negative"},
+        ValueCase{"MinusZero", u"-0\r\n", u"negative"}, ValueCase{"PlusZero", u"+0\r\n", u"negative"},
+        ValueCase{"LeadingZero", u"01\r\n", u"positive"}, ValueCase{"DoubleZero", u"00\r\n", u"negative"},
+        ValueCase{"PlusOne", u"+1\r\n", u"positive"}, ValueCase{"DollarOne", u"$1\r\n", u"positive"},
+        ValueCase{"XOne", u"x1\r\n", u"positive"}, ValueCase{"CapitalXZero", u"X0\r\n", u"negative"},
+        ValueCase{"BlankThenOne", u" 1\r\n", u"positive"}, ValueCase{"MinusOneRaw", u"-1\r\n", u"-1"},
+        ValueCase{"TwoWithCr", u"2\r\n", u"2\r"}, ValueCase{"TenRaw", u"10\r\n", u"10"},
+        ValueCase{"HexRaw", u"$F\r\n", u"$F"}, ValueCase{"TextEndsAfterDigit", u"1", u"positive"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PolarityTest, MissingKeyGivesEmptyText) { EXPECT_EQ(GetPolarity(u"##$CMT1= <a>\r\n"), u""); }
 
-TEST(PolarityTest, FirstOccurrenceCounts) { EXPECT_EQ(GetPolarity(u"##$POLARI= 0\r\n##$POLARI= 1\r\n"), u"negative"); }
+TEST(PolarityTest, FirstOccurrenceCounts) {
+  EXPECT_EQ(GetPolarity(u"##$POLARI= 0\r\n##$POLARI= 1\r\n"), u"negative");
+}
 
 struct ConvertFailureCase {
   const char* name;
@@ -93,14 +95,17 @@ TEST_P(PolarityFailureTest, FailsNamingTrimmedWindow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PolarityFailureTest,
-    ::testing::Values(ConvertFailureCase{"Letter", u"p\r\n", u"p"}, ConvertFailureCase{"OnlyLineEnd", u"\r\n", u""},
-                      ConvertFailureCase{"NothingAfterKey", u"", u""}, ConvertFailureCase{"SignAlone", u"-\r\n", u"-"},
-                      ConvertFailureCase{"PrefixAlone", u"$\r\n", u"$"}, ConvertFailureCase{"ZeroX", u"0x", u"0x"},
-                      ConvertFailureCase{"DigitThenLetter", u"1a", u"1a"}, ConvertFailureCase{"DigitThenSign", u"1-", u"1-"},
-                      ConvertFailureCase{"NonAsciiDigit", u"\u0661\r\n", u"\u0661"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PolarityFailureTest,
+                         ::testing::Values(ConvertFailureCase{"Letter", u"p\r\n", u"p"},
+                                           ConvertFailureCase{"OnlyLineEnd", u"\r\n", u""},
+                                           ConvertFailureCase{"NothingAfterKey", u"", u""},
+                                           ConvertFailureCase{"SignAlone", u"-\r\n", u"-"},
+                                           ConvertFailureCase{"PrefixAlone", u"$\r\n", u"$"},
+                                           ConvertFailureCase{"ZeroX", u"0x", u"0x"},
+                                           ConvertFailureCase{"DigitThenLetter", u"1a", u"1a"},
+                                           ConvertFailureCase{"DigitThenSign", u"1-", u"1-"},
+                                           ConvertFailureCase{"NonAsciiDigit", u"\u0661\r\n", u"\u0661"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quillmere

@@ -34,7 +34,8 @@ struct Probe {
 };
 
 // Five spectra one below the other, so the walk's order is fixed: d1/acqus, d1/d2/acqus, ...
-std::vector<std::u16string> WriteChain(const testing::TempTree& tree, const std::vector<std::string>& contents) {
+std::vector<std::u16string> WriteChain(const testing::TempTree& tree,
+                                       const std::vector<std::string>& contents) {
   std::vector<std::u16string> paths;
   std::u16string folder;
   for (size_t i = 0; i < contents.size(); ++i) {
@@ -57,7 +58,8 @@ TEST(SpectrumSearchTest, HitGetsPathAndValuesFromTheTextAsLoaded) {
   const std::u16string path = tree.Write(u"plate/A1/1/1SLin/acqus", kSpectrum);
   tree.Write(u"plate/A2/1/1SLin/acqus", "##$CMT1= <other>\r\n##$POLARI= 0\r\n");
   SpectrumRowList rows;
-  SearchSpectra(tree.Root(), [] { return u"SUBTILIS"; }, {}, rows);
+  SearchSpectra(
+      tree.Root(), [] { return u"SUBTILIS"; }, {}, rows);
 
   ASSERT_EQ(rows.Rows().size(), 1u);
   const SpectrumRow& row = rows.Rows()[0];
@@ -85,13 +87,16 @@ TEST(SpectrumSearchTest, EmptySearchTextMatchesNothingButStillLoadsEveryFile) {
   const testing::TempTree tree;
   WriteChain(tree, {kSpectrum, "\xEF\xBB\xBF\xFF"});
   SpectrumRowList rows;
-  EXPECT_THROW(SearchSpectra(tree.Root(), [] { return u""; }, {}, rows), EEncodingError);
+  EXPECT_THROW(SearchSpectra(
+                   tree.Root(), [] { return u""; }, {}, rows),
+               EEncodingError);
   EXPECT_TRUE(rows.Rows().empty());
 }
 
 TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
   const testing::TempTree tree;
-  const auto paths = WriteChain(tree, {kSpectrum, "##$POLARI= 0\r\n", "\xEF\xBB\xBF\xC3", kSpectrum, kSpectrum});
+  const auto paths =
+      WriteChain(tree, {kSpectrum, "##$POLARI= 0\r\n", "\xEF\xBB\xBF\xC3", kSpectrum, kSpectrum});
   Probe probe{{}, {u"subtilis"}};
   SpectrumRowList rows;
   EXPECT_THROW(SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows), EEncodingError);
@@ -104,10 +109,12 @@ TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
 
 TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
   const testing::TempTree tree;
-  const auto paths = WriteChain(tree, {"##$CMT1= <a>\r\n##$AQ_DATE= <2020-01-01>\r\n##$POLARI= p\r\n", kSpectrum});
+  const auto paths =
+      WriteChain(tree, {"##$CMT1= <a>\r\n##$AQ_DATE= <2020-01-01>\r\n##$POLARI= p\r\n", kSpectrum});
   SpectrumRowList rows;
   try {
-    SearchSpectra(tree.Root(), [] { return u"##$"; }, {}, rows);
+    SearchSpectra(
+        tree.Root(), [] { return u"##$"; }, {}, rows);
     FAIL() << "no failure";
   } catch (const EConvertError& failure) {
     EXPECT_EQ(failure.Message(), u"'p' ist kein gültiger Integerwert");
@@ -124,7 +131,8 @@ TEST(SpectrumSearchTest, MissingValuesAreEmptyTextsNotLackingOnes) {
   const testing::TempTree tree;
   tree.Write(u"acqus", "##TITLE= nothing else\r\n");
   SpectrumRowList rows;
-  SearchSpectra(tree.Root(), [] { return u"title"; }, {}, rows);
+  SearchSpectra(
+      tree.Root(), [] { return u"title"; }, {}, rows);
   ASSERT_EQ(rows.Rows().size(), 1u);
   EXPECT_EQ(rows.Rows()[0].Comments, u"");
   EXPECT_EQ(rows.Rows()[0].AcquDate, u"");
@@ -135,7 +143,8 @@ TEST(SpectrumSearchTest, SearchTextWithLineEndsMatchesTheLoadedLines) {
   const testing::TempTree tree;
   const auto paths = WriteChain(tree, {"##$CMT1= <a>\n##$CMT2= <b>", "##$CMT1= <a>##$CMT2= <b>\r\n"});
   SpectrumRowList rows;
-  SearchSpectra(tree.Root(), [] { return u"<A>\r\n##$cmt2"; }, {}, rows);
+  SearchSpectra(
+      tree.Root(), [] { return u"<A>\r\n##$cmt2"; }, {}, rows);
   ASSERT_EQ(rows.Rows().size(), 1u);
   EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
   EXPECT_EQ(rows.Rows()[0].Comments, u"a | b");

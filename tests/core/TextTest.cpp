@@ -42,8 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"AcrossLineEnd", u"a\r\nb", u"a\r\nb\r\n", true},
                       MatchCase{"EmptyMatchesNothing", u"", u"abc", false},
                       MatchCase{"LongerThanText", u"abcd", u"abc", false},
-                      MatchCase{"WholeText", u"abc", u"ABC", true},
-                      MatchCase{"AtEnd", u"bc", u"aabc", true},
+                      MatchCase{"WholeText", u"abc", u"ABC", true}, MatchCase{"AtEnd", u"bc", u"aabc", true},
                       // Restarts inside a partial match must not skip the real one.
                       MatchCase{"OverlappingPrefix", u"aab", u"aaab", true},
                       MatchCase{"Periodic", u"abab c", u"ababab c", true},
@@ -57,12 +56,16 @@ TEST(MatchTest, LongRepetitiveSearchTextStaysLinear) {
 }
 
 TEST(Utf8Test, LoneSurrogatesBecomeReplacement) {
-  EXPECT_EQ(ToUtf8(u"a\xD800" "b\xDC00\U0001F600\u00E9"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xF0\x9F\x98\x80\xC3\xA9");
+  EXPECT_EQ(ToUtf8(u"a\xD800"
+                   "b\xDC00\U0001F600\u00E9"),
+            "a\xEF\xBF\xBD"
+            "b\xEF\xBF\xBD\xF0\x9F\x98\x80\xC3\xA9");
   EXPECT_EQ(ToUtf8(u"\xDBFF"), "\xEF\xBF\xBD");
 }
 
 TEST(Utf8Test, FileNamesRoundTripAnyBytes) {
-  for (const std::string bytes : {"plain", "caf\xC3\xA9", "latin1-\xE9", "\xFF\xFE", "\xED\xA0\x80", "\xF0\x9F\x98\x80"}) {
+  for (const std::string bytes :
+       {"plain", "caf\xC3\xA9", "latin1-\xE9", "\xFF\xFE", "\xED\xA0\x80", "\xF0\x9F\x98\x80"}) {
     EXPECT_EQ(NameToBytes(NameFromBytes(bytes)), bytes);
   }
   EXPECT_EQ(NameFromBytes("caf\xC3\xA9"), u"caf\u00E9");

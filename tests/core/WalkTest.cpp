@@ -28,7 +28,8 @@ TEST(WalkTest, TakesOnlyFilesNamedAcqusInAnyCase) {
   const testing::TempTree tree;
   const Paths taken = {tree.Write(u"a/acqus", ""), tree.Write(u"b/ACQUS", ""), tree.Write(u"c/AcQuS", ""),
                        tree.Write(u"acqus/acqus", "")};
-  for (const char16_t* name : {u"a/acqus.bak", u"a/xacqus", u"a/acqusx", u"a/acqu", u"a/acqus2/x"}) tree.Write(name, "");
+  for (const char16_t* name : {u"a/acqus.bak", u"a/xacqus", u"a/acqusx", u"a/acqu", u"a/acqus2/x"})
+    tree.Write(name, "");
   tree.MakeFolder(u"d/acqus");
 
   const WalkResult result = FindAcqusFiles(tree.Root());
@@ -119,7 +120,7 @@ TEST(WalkTest, LinksToFoldersAreWalkedButCyclesEnd) {
   const testing::TempTree tree;
   const std::u16string direct = tree.Write(u"data/s/acqus", "");
   const std::filesystem::path root = testing::TempTree::Native(tree.Root());
-  std::filesystem::create_directory_symlink(root / "data", root / "alias");   // a second way in
+  std::filesystem::create_directory_symlink(root / "data", root / "alias");     // a second way in
   std::filesystem::create_directory_symlink(root, root / "data" / "s" / "up");  // back to the top
   std::filesystem::create_directory_symlink("..", root / "data" / "parent");    // back one level
   std::filesystem::create_symlink(root / "nowhere", root / "data" / "dangling");
@@ -137,7 +138,8 @@ TEST(WalkTest, FolderWithoutAccessContributesNothing) {
   std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::none);
 
   const WalkResult result = FindAcqusFiles(tree.Root());
-  std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::owner_all);
+  std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")),
+                               std::filesystem::perms::owner_all);
   ASSERT_TRUE(result.Succeeded);
   EXPECT_EQ(result.Files, Paths{open});
 }

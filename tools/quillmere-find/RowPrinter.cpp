@@ -8,7 +8,9 @@ namespace {
 constexpr size_t kFlushSize = 64 * 1024;
 }
 
-RowPrinter::RowPrinter(std::FILE* out) : out_(out) { buffer_ = "Filename\tComments 1-3\tAcquDate\tPolarity\t\r\n"; }
+RowPrinter::RowPrinter(std::FILE* out) : out_(out) {
+  buffer_ = "Filename\tComments 1-3\tAcquDate\tPolarity\t\r\n";
+}
 
 RowPrinter::~RowPrinter() { Finish(); }
 

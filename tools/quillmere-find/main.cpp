@@ -22,7 +22,8 @@ int Run(const std::u16string& startDirectory, const std::u16string& searchText) 
 #endif
   quillmere::RowPrinter printer(stdout);
   try {
-    quillmere::SearchSpectra(startDirectory, [&] { return searchText; }, {}, printer);
+    quillmere::SearchSpectra(
+        startDirectory, [&] { return searchText; }, {}, printer);
   } catch (const std::exception& failure) {
     printer.Finish();
     // quillmere::Exception gives its message as UTF-8.
@@ -43,7 +44,9 @@ int Usage() {
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
   if (argc != 3) return Usage();
-  const auto text = [](const wchar_t* argument) { return std::u16string(reinterpret_cast<const char16_t*>(argument)); };
+  const auto text = [](const wchar_t* argument) {
+    return std::u16string(reinterpret_cast<const char16_t*>(argument));
+  };
   return Run(text(argv[1]), text(argv[2]));
 }
 #else
