@@ -1,10 +1,9 @@
-// The start directory field: an EDIT subclass that refuses every editing input, a folder button as a
-// child inside the field's right end, the browsing and dropping rules, and a Copy / Select All menu
-// in place of the edit's own, whose editing items would change the text.
+// The start directory field: a subclass of a read-only EDIT (the platform itself refuses typing,
+// cutting, pasting, deleting and undo, and leaves selecting and copying), a folder button as a child
+// inside the field's right end, Alt+Down, drops, and the browsing and dropping rules.
 #include "DirectoryEdit.h"
 
 #include <commctrl.h>
-#include <windowsx.h>
 
 #include "FolderBrowser.h"
 #include "Layout.h"
@@ -15,8 +14,6 @@ namespace {
 
 constexpr UINT_PTR kSubclassId = 1;
 constexpr int kButtonWidth = 21;
-constexpr UINT kCopyCommand = 1;
-constexpr UINT kSelectAllCommand = 2;
 
 bool IsDelimiter(char16_t c) { return c == u'\\' || c == u'/'; }
 
@@ -47,9 +44,6 @@ HICON LoadFolderIcon() {
   }
   return info.hIcon;
 }
-
-void FreeMenu(HMENU menu) noexcept { DestroyMenu(menu); }
-using UniqueMenu = UniqueHandle<HMENU, &FreeMenu>;
 
 }  // namespace
 
@@ -85,13 +79,20 @@ void TJvDirectoryEdit::Attach(HWND edit) {
   // The button is a child of the field; without clipping, the field's painting would cover it.
   SetWindowLongPtrW(edit_, GWL_STYLE, GetWindowLongPtrW(edit_, GWL_STYLE) | WS_CLIPCHILDREN);
   folderIcon_.Reset(LoadFolderIcon());
-  button_ = CreateWindowExW(0, L"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_ICON, 0, 0, 0, 0,
-                            edit_, nullptr, GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(button_, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_.Get()));
+  // Drawn by the field: Wine's themed icon buttons inside an EDIT show no icon.
+  button_ = CreateWindowExW(0, L"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, edit_,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
   EnableWindow(button_, IsWindowEnabled(edit_));
   SetWindowSubclass(edit_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
   LayOutButton();
   DragAcceptFiles(edit_, TRUE);
+}
+
+HBRUSH TJvDirectoryEdit::ControlColor(HDC dc) const {
+  if (!IsWindowEnabled(edit_)) return nullptr;
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  return GetSysColorBrush(COLOR_WINDOW);
 }
 
 std::u16string TJvDirectoryEdit::Text() const { return WindowText(edit_); }
@@ -138,29 +139,7 @@ LRESULT CALLBACK TJvDirectoryEdit::SubclassProc(HWND window, UINT message, WPARA
   return field.HandleMessage(message, wParam, lParam);
 }
 
-bool TJvDirectoryEdit::IsEditingInput(UINT message, WPARAM wParam) const {
-  switch (message) {
-    case WM_CHAR:
-      // Ctrl+C copies and Ctrl+A selects; every other character would type, cut, paste or undo.
-      return wParam != 0x03 && wParam != 0x01;
-    case WM_KEYDOWN:
-      // Delete and Shift+Delete (cut) act on key-down; so does Shift+Insert (paste).
-      return wParam == VK_DELETE || (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0);
-    case WM_PASTE:
-    case WM_CUT:
-    case WM_CLEAR:
-    case WM_UNDO:
-    case EM_UNDO:
-    case WM_IME_CHAR:
-    case WM_IME_COMPOSITION:
-      return true;
-    default:
-      return false;
-  }
-}
-
 LRESULT TJvDirectoryEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (IsEditingInput(message, wParam)) return 0;
   switch (message) {
     case WM_SYSKEYDOWN:
       if (wParam == VK_DOWN && (lParam & (1 << 29))) {
@@ -180,9 +159,18 @@ LRESULT TJvDirectoryEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
       DragFinish(drop);
       return 0;
     }
-    case WM_CONTEXTMENU:
-      ShowContextMenu(lParam);
-      return 0;
+    case WM_PAINT: {
+      // The edit paints over its child; the button paints itself again after it.
+      const LRESULT result = DefSubclassProc(edit_, message, wParam, lParam);
+      InvalidateRect(button_, nullptr, FALSE);
+      return result;
+    }
+    case WM_DRAWITEM:
+      if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem == button_) {
+        DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        return TRUE;
+      }
+      break;
     case WM_ENABLE:
       EnableWindow(button_, static_cast<BOOL>(wParam));
       break;
@@ -199,29 +187,19 @@ LRESULT TJvDirectoryEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
   return DefSubclassProc(edit_, message, wParam, lParam);
 }
 
-void TJvDirectoryEdit::ShowContextMenu(LPARAM screenPoint) {
-  SetFocus(edit_);
-  POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
-  if (screenPoint == -1) {
-    // Opened from the keyboard: below the field's left end.
-    RECT bounds;
-    GetWindowRect(edit_, &bounds);
-    at = {bounds.left, bounds.bottom};
-  }
-  DWORD selectionStart = 0;
-  DWORD selectionEnd = 0;
-  SendMessageW(edit_, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
-               reinterpret_cast<LPARAM>(&selectionEnd));
-
-  const UniqueMenu menu(CreatePopupMenu());
-  AppendMenuW(menu.Get(), MF_STRING | (selectionStart == selectionEnd ? MF_GRAYED : 0), kCopyCommand, L"&Copy");
-  AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu.Get(), MF_STRING | (GetWindowTextLengthW(edit_) == 0 ? MF_GRAYED : 0), kSelectAllCommand,
-              L"Select &All");
-  const UINT command = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y,
-                                      0, edit_, nullptr);
-  if (command == kCopyCommand) SendMessageW(edit_, WM_COPY, 0, 0);
-  if (command == kSelectAllCommand) SendMessageW(edit_, EM_SETSEL, 0, -1);
+void TJvDirectoryEdit::DrawButton(const DRAWITEMSTRUCT& item) const {
+  const bool pushed = item.itemState & ODS_SELECTED;
+  const bool disabled = item.itemState & ODS_DISABLED;
+  RECT frame = item.rcItem;
+  DrawFrameControl(item.hDC, &frame, DFC_BUTTON,
+                   DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
+  if (!folderIcon_) return;
+  const int size = GetSystemMetrics(SM_CXSMICON);
+  const int offset = pushed ? 1 : 0;
+  const int left = item.rcItem.left + (item.rcItem.right - item.rcItem.left - size) / 2 + offset;
+  const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - size) / 2 + offset;
+  DrawStateW(item.hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(folderIcon_.Get()), 0, left, top, size, size,
+             DST_ICON | (disabled ? DSS_DISABLED : DSS_NORMAL));
 }
 
 void TJvDirectoryEdit::LayOutButton() {

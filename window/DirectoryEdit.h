@@ -1,5 +1,5 @@
-// The start directory field (class TJvDirectoryEdit): takes over a single-line EDIT that shows one
-// folder. The user can select and copy its text but never edit it; the folder changes only through
+// The start directory field (class TJvDirectoryEdit): takes over a read-only single-line EDIT that
+// shows one folder. The user can select and copy its text but never edit it; the folder changes only through
 // the shell's folder browser (the field's folder button, or Alt+Down) or by dropping a file or folder
 // onto the field. Every change of the text is reported, so the search root can follow it.
 #pragma once
@@ -40,11 +40,18 @@ class TJvDirectoryEdit {
   TJvDirectoryEdit& operator=(const TJvDirectoryEdit&) = delete;
   ~TJvDirectoryEdit();
 
-  // Takes over edit (a single-line EDIT without ES_READONLY, so that it looks like a normal field):
-  // adds the folder button inside its right end and accepts dropped files.
+  // Takes over edit, a single-line EDIT with ES_READONLY: adds the folder button inside its right end
+  // and accepts dropped files.
   void Attach(HWND edit);
   HWND Handle() const noexcept { return edit_; }
+  // The field stands for its window wherever a window is expected.
+  operator HWND() const noexcept { return edit_; }
   HWND Button() const noexcept { return button_; }
+
+  // For the parent's WM_CTLCOLORSTATIC from the field: a read-only EDIT is drawn grey like a disabled
+  // one unless its parent gives it the colours of a normal field. Null while the field is disabled,
+  // which keeps the platform's disabled look.
+  HBRUSH ControlColor(HDC dc) const;
 
   std::u16string Text() const;
   // Sets the text and reports the change.
@@ -68,9 +75,8 @@ class TJvDirectoryEdit {
   static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  bool IsEditingInput(UINT message, WPARAM wParam) const;
-  void ShowContextMenu(LPARAM screenPoint);
   void LayOutButton();
+  void DrawButton(const DRAWITEMSTRUCT& item) const;
   template <typename Action>
   void Guarded(Action&& action);
 

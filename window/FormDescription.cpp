@@ -50,6 +50,12 @@ const std::array<ColumnDescription, 4> kListColumns{{
     {L"Polarity", 60},
 }};
 
+const StartDirectoryDescription kStartDirectory{
+    u"Select Start Directory for Spectrum Search",
+    u"D:\\",
+    u"Software\\Quillmere",
+};
+
 const ControlDescription& DescriptionOf(ControlId id) {
   return *std::find_if(kControls.begin(), kControls.end(),
                        [id](const ControlDescription& control) { return control.Id == id; });

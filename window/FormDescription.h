@@ -59,6 +59,14 @@ struct ColumnDescription {
 };
 extern const std::array<ColumnDescription, 4> kListColumns;
 
+// The start directory field's browser and the settings storage that remembers the field.
+struct StartDirectoryDescription {
+  const char16_t* DialogText;
+  const char16_t* InitialDir;
+  const char16_t* StorageRoot;  // key below HKEY_CURRENT_USER
+};
+extern const StartDirectoryDescription kStartDirectory;
+
 const ControlDescription& DescriptionOf(ControlId id);
 
 }  // namespace quillmere::window

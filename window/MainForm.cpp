@@ -89,7 +89,7 @@ void TfrmMain::CreateControls() {
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     EnableWindow(child, control.Enabled);
   }
-  JvDirectoryEdit = Control(ControlId::JvDirectoryEdit);
+  AttachStartDirectory();
   btnSearch = Control(ControlId::btnSearch);
   edSearchText = Control(ControlId::edSearchText);
   btnOpenInFlex = Control(ControlId::btnOpenInFlex);
@@ -128,10 +128,7 @@ void TfrmMain::Show(int showCommand) {
   SetFocus(JvDirectoryEdit);
 }
 
-void TfrmMain::SetStartDirectory(const std::u16string& path) {
-  SetWindowTextW(JvDirectoryEdit, AsWide(path));
-  JvSearchFiles1.RootDirectory = WindowText(JvDirectoryEdit);
-}
+void TfrmMain::SetStartDirectory(const std::u16string& path) { JvDirectoryEdit.SetText(path); }
 
 std::u16string TfrmMain::StartDirectory() const { return WindowText(JvDirectoryEdit); }
 
@@ -217,6 +214,13 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE:
       LayOut({LOWORD(lParam), HIWORD(lParam)});
       return 0;
+    case WM_CTLCOLORSTATIC:
+      if (reinterpret_cast<HWND>(lParam) == JvDirectoryEdit.Handle()) {
+        if (HBRUSH brush = JvDirectoryEdit.ControlColor(reinterpret_cast<HDC>(wParam))) {
+          return reinterpret_cast<LRESULT>(brush);
+        }
+      }
+      break;
     case WM_SETCURSOR: {
       HWND under = reinterpret_cast<HWND>(wParam);
       if (LOWORD(lParam) == HTCLIENT && (under == window || under == Label1 || under == Label2)) {

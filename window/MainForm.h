@@ -2,11 +2,9 @@
 // own pointer, the two buttons' states and the search from the window. The handlers of the start
 // directory and of the Open button live in their own files.
 //
-// For the start directory field's owner: JvDirectoryEdit is made from the table as a plain read-only
-// single-line EDIT at its place. Take it over through DirectoryEditHandle() (and Handle(), the
-// form's window, as the owner of a browser or a drop target); SetStartDirectory() sets the field's
-// text and then the search root, StartDirectory() reads the field. FormShow, FormClose and
-// JvDirectoryEditAfterDialog are raised by this window (see MainFormStartDirectory.cpp).
+// The start directory field JvDirectoryEdit takes over the read-only EDIT that the table makes;
+// SetStartDirectory() sets the field's text, which the search root follows, StartDirectory() reads
+// the field. FormShow, FormClose and JvDirectoryEditAfterDialog live in MainFormStartDirectory.cpp.
 //
 // For the flexAnalysis link's owner: btnOpenInFlexClick is wired to the Open button; JvListView1
 // answers RowCount(), Selected(i) and Caption(i) by display index. The link component goes beside
@@ -17,8 +15,10 @@
 
 #include <string>
 
+#include "DirectoryEdit.h"
 #include "FlexAnalysis_OCX.h"
 #include "FormDescription.h"
+#include "RegistryStorage.h"
 #include "ResultList.h"
 #include "WinHandles.h"
 
@@ -51,7 +51,7 @@ class TfrmMain {
   int Dpi() const noexcept { return dpi_; }
   static int ScreenDpi() noexcept;
 
-  HWND DirectoryEditHandle() const noexcept { return JvDirectoryEdit; }
+  HWND DirectoryEditHandle() const noexcept { return JvDirectoryEdit.Handle(); }
   void SetStartDirectory(const std::u16string& path);
   std::u16string StartDirectory() const;
 
@@ -66,7 +66,7 @@ class TfrmMain {
   void JvDirectoryEditAfterDialog(HWND Sender, std::u16string& Name, bool& Action);
 
   // Controls and components, named as in the window's description.
-  HWND JvDirectoryEdit = nullptr;
+  TJvDirectoryEdit JvDirectoryEdit;
   HWND btnSearch = nullptr;
   HWND edSearchText = nullptr;
   HWND btnOpenInFlex = nullptr;
@@ -74,12 +74,14 @@ class TfrmMain {
   HWND Label2 = nullptr;
   TJvListView JvListView1;
   TJvSearchFiles JvSearchFiles1;
+  TJvAppRegistryStorage JvAppRegistryStorage1{kStartDirectory.StorageRoot};
   quillmere::TApplication_FA Application_FA1;
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
+  void AttachStartDirectory();
   void SetClientSize();
   void LayOut(SIZE clientSize);
   void SetBusy(bool busy);

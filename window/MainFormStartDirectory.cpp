@@ -1,13 +1,35 @@
-// The start directory's handlers: the field's text becomes the search root when the window is
-// shown and when a folder has been chosen in the browser. Closing stores nothing yet.
+// The start directory's side of the main window: the field taken over from the description's EDIT,
+// the search root following every change of the field, and the remembered start directory, read
+// from the settings storage when the window is shown and written when it is closed.
+#include "Application.h"
 #include "MainForm.h"
-#include "WideText.h"
 
 namespace quillmere::window {
+namespace {
 
-void TfrmMain::FormShow(HWND) { JvSearchFiles1.RootDirectory = WindowText(JvDirectoryEdit); }
+constexpr char16_t kLastPath[] = u"LastPath";
 
-void TfrmMain::FormClose(HWND, TCloseAction&) {}
+}  // namespace
+
+void TfrmMain::AttachStartDirectory() {
+  JvDirectoryEdit.Attach(Control(ControlId::JvDirectoryEdit));
+  JvDirectoryEdit.SetDialogText(kStartDirectory.DialogText);
+  JvDirectoryEdit.SetInitialDir(kStartDirectory.InitialDir);
+  JvDirectoryEdit.SetOnChange([this](TJvDirectoryEdit& sender) { JvSearchFiles1.RootDirectory = sender.Text(); });
+  JvDirectoryEdit.SetOnAfterDialog([this](TJvDirectoryEdit& sender, std::u16string& name, bool& accepted) {
+    JvDirectoryEditAfterDialog(sender, name, accepted);
+  });
+  JvDirectoryEdit.SetOnFailure([this](const std::exception_ptr& failure) { application_.ShowException(failure); });
+}
+
+// The search root follows the field's new text.
+void TfrmMain::FormShow(HWND) { JvDirectoryEdit.SetText(JvAppRegistryStorage1.ReadString(kLastPath, u"")); }
+
+void TfrmMain::FormClose(HWND, TCloseAction&) {
+  // A registry that refuses the write must not keep the window open for good: the failure is shown
+  // and the window still closes.
+  application_.Guard([this] { JvAppRegistryStorage1.WriteString(kLastPath, JvDirectoryEdit.Text()); });
+}
 
 void TfrmMain::JvDirectoryEditAfterDialog(HWND, std::u16string& Name, bool& Action) {
   if (Action) JvSearchFiles1.RootDirectory = Name;

@@ -1,6 +1,6 @@
 // The start directory field under Wine: its two rules as plain functions, drops through a real
-// WM_DROPFILES, the refusal of every editing input, and the shell's folder browser answered from a
-// watcher thread the way a user would answer it (OK or Cancel, after moving the selection or not).
+// WM_DROPFILES, its button, and the shell's folder browser answered from a watcher thread the way a
+// user would answer it (OK or Cancel, after moving the selection or not).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -101,7 +101,7 @@ class DirectoryEditTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(form_);
-    edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL,
+    edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY,
                             24, 24, 409, 21, form_, nullptr, nullptr, nullptr);
     ASSERT_TRUE(edit_);
     field_.Attach(edit_);
@@ -171,55 +171,6 @@ TEST_F(DirectoryEditTest, DropTakesTheFirstItemAndTheSearchRootFollows) {
   EXPECT_EQ(failures_, 0);
 }
 
-TEST_F(DirectoryEditTest, EditingMessagesLeaveTextAndClipboardAlone) {
-  const std::u16string text = u"C:\\data\\run1";
-  field_.SetText(text);
-  struct Input {
-    const char* what;
-    UINT message;
-    WPARAM wParam;
-  };
-  const Input inputs[] = {
-      {"typing", WM_CHAR, 'x'},        {"backspace", WM_CHAR, VK_BACK}, {"Ctrl+V", WM_CHAR, 0x16},
-      {"Ctrl+X", WM_CHAR, 0x18},       {"Ctrl+Z", WM_CHAR, 0x1A},      {"Delete", WM_KEYDOWN, VK_DELETE},
-      {"paste", WM_PASTE, 0},          {"cut", WM_CUT, 0},              {"clear", WM_CLEAR, 0},
-      {"undo", WM_UNDO, 0},            {"EM_UNDO", EM_UNDO, 0},
-  };
-  for (const Input& input : inputs) {
-    ASSERT_TRUE(OpenClipboard(form_));
-    EmptyClipboard();
-    const std::u16string pasted = u"pasted";
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(char16_t));
-    std::memcpy(GlobalLock(memory), pasted.c_str(), (pasted.size() + 1) * sizeof(char16_t));
-    GlobalUnlock(memory);
-    SetClipboardData(CF_UNICODETEXT, memory);
-    CloseClipboard();
-
-    SendMessageW(edit_, EM_SETSEL, 0, -1);
-    SendMessageW(edit_, input.message, input.wParam, 0);
-    EXPECT_EQ(field_.Text(), text) << input.what;
-  }
-  EXPECT_EQ(changes_, 1);
-}
-
-std::u16string ClipboardText(HWND owner) {
-  std::u16string text;
-  if (!OpenClipboard(owner)) return u"(clipboard busy)";
-  if (HANDLE memory = GetClipboardData(CF_UNICODETEXT)) {
-    text = static_cast<const char16_t*>(GlobalLock(memory));
-    GlobalUnlock(memory);
-  }
-  CloseClipboard();
-  return text;
-}
-
-TEST_F(DirectoryEditTest, SelectedTextCanBeCopied) {
-  field_.SetText(u"C:\\data\\run1");
-  SendMessageW(edit_, EM_SETSEL, 3, 7);
-  SendMessageW(edit_, WM_CHAR, 0x03, 0);
-  EXPECT_EQ(ClipboardText(form_), u"data");
-}
-
 TEST_F(DirectoryEditTest, ButtonSitsInsideTheFieldsRightEndAndFollowsItsEnabledState) {
   RECT field;
   RECT button;
@@ -233,7 +184,19 @@ TEST_F(DirectoryEditTest, ButtonSitsInsideTheFieldsRightEndAndFollowsItsEnabledS
   EXPECT_GE(button.left, field.left);
   EXPECT_LE(button.right, field.right);
   EXPECT_EQ(HIWORD(SendMessageW(edit_, EM_GETMARGINS, 0, 0)), 21) << "text must not run under the button";
-  EXPECT_TRUE(SendMessageW(field_.Button(), BM_GETIMAGE, IMAGE_ICON, 0)) << "the button shows a folder";
+  // Some of the button's middle is drawn in another colour than the button's face: the folder.
+  UpdateWindow(form_);
+  HDC dc = GetDC(field_.Button());
+  const int width = button.right - button.left;
+  const int height = button.bottom - button.top;
+  int picture = 0;
+  for (int x = width / 2 - 4; x <= width / 2 + 4; ++x) {
+    for (int y = height / 2 - 4; y <= height / 2 + 4; ++y) {
+      if (GetPixel(dc, x, y) != GetSysColor(COLOR_BTNFACE)) ++picture;
+    }
+  }
+  ReleaseDC(field_.Button(), dc);
+  EXPECT_GT(picture, 20) << "the button shows a folder";
 
   EnableWindow(edit_, FALSE);
   EXPECT_FALSE(IsWindowEnabled(field_.Button()));

@@ -1,0 +1,246 @@
+// The start directory in the real main window: the remembered value read when the window is shown
+// and written when it is closed (the program's own key in the test prefix, emptied before and
+// after), a failed write shown in the error box without keeping the window open, and the field as
+// the window makes it: looking like a normal field, refusing typed edits, following drops and the
+// browser into the search root.
+#include <windows.h>
+
+#include <aclapi.h>
+#include <gtest/gtest.h>
+#include <sddl.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Application.h"
+#include "MainForm.h"
+#include "WideText.h"
+#include "WindowTestSupport.h"
+
+namespace quillmere::window {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr wchar_t kKey[] = L"Software\\Quillmere";
+
+class StartDirectoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
+  void TearDown() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    EXPECT_TRUE(boxes_.Take().empty()) << "no other error box";
+  }
+
+  std::unique_ptr<TfrmMain> ShowForm() {
+    auto form = std::make_unique<TfrmMain>(application_);
+    form->Show(SW_SHOWNORMAL);
+    return form;
+  }
+
+  // A close request as the close box makes it; returns whether the program would now end.
+  bool Close(TfrmMain& form) {
+    SendMessageW(form.Handle(), WM_CLOSE, 0, 0);
+    return application_.Terminated();
+  }
+
+  static bool ReadStored(DWORD& kind, std::u16string& text) {
+    wchar_t buffer[512] = {};
+    DWORD size = sizeof buffer;
+    if (RegGetValueW(HKEY_CURRENT_USER, kKey, L"LastPath", RRF_RT_ANY, &kind, buffer, &size) != ERROR_SUCCESS) {
+      return false;
+    }
+    text = FromWide(buffer);
+    return true;
+  }
+
+  testing::ErrorBoxWatcher boxes_;
+  TApplication application_;
+};
+
+TEST_F(StartDirectoryTest, TheStartDirectoryIsRememberedAcrossRunsTheEmptyTextIncluded) {
+  {
+    auto first = ShowForm();
+    EXPECT_EQ(first->JvDirectoryEdit.Text(), u"");
+    EXPECT_EQ(first->JvSearchFiles1.RootDirectory, u"");
+    first->SetStartDirectory(u"C:\\data\\");
+    EXPECT_TRUE(Close(*first));
+  }
+  DWORD kind = 0;
+  std::u16string stored;
+  ASSERT_TRUE(ReadStored(kind, stored));
+  EXPECT_EQ(kind, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(stored, u"C:\\data\\");
+
+  auto second = ShowForm();
+  EXPECT_EQ(second->JvDirectoryEdit.Text(), u"C:\\data\\") << "shown as stored, not checked against the disk";
+  EXPECT_EQ(second->JvSearchFiles1.RootDirectory, u"C:\\data\\");
+  second->SetStartDirectory(u"");
+  EXPECT_TRUE(Close(*second));
+  ASSERT_TRUE(ReadStored(kind, stored));
+  EXPECT_EQ(stored, u"");
+}
+
+TEST_F(StartDirectoryTest, AStoredValueOfAnotherKindGivesAnEmptyFieldAndTheCloseReplacesIt) {
+  const DWORD number = 7;
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LastPath", REG_DWORD, &number, sizeof number), ERROR_SUCCESS);
+  auto form = ShowForm();
+  EXPECT_EQ(form->JvDirectoryEdit.Text(), u"");
+  EXPECT_TRUE(Close(*form));
+  DWORD kind = 0;
+  std::u16string stored;
+  ASSERT_TRUE(ReadStored(kind, stored));
+  EXPECT_EQ(kind, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(stored, u"");
+}
+
+TEST_F(StartDirectoryTest, AFailedWriteIsShownAndTheWindowStillCloses) {
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LastPath", REG_SZ, L"C:\\old", 14), ERROR_SUCCESS);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, WRITE_DAC, &key), ERROR_SUCCESS);
+  PSECURITY_DESCRIPTOR readOnly = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1, &readOnly,
+                                                                   nullptr));
+  ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly), ERROR_SUCCESS);
+  LocalFree(readOnly);
+  RegCloseKey(key);
+
+  auto form = ShowForm();
+  EXPECT_EQ(form->JvDirectoryEdit.Text(), u"C:\\old");
+  form->SetStartDirectory(u"C:\\new");
+  EXPECT_TRUE(Close(*form)) << "a registry that cannot be written must not keep the window open";
+  const auto seen = boxes_.Take();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Text, u"Unable to open key \"HKEY_CURRENT_USER\\Software\\Quillmere\" for write.");
+  EXPECT_EQ(seen[0].Owner, form->Handle());
+}
+
+// The field in a window shown from an empty registry. No error box watcher here: it would answer the
+// folder browser too, which is a dialog of the same kind.
+class StartDirectoryFieldTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kKey);
+    form_ = std::make_unique<TfrmMain>(application_);
+    form_->Show(SW_SHOWNORMAL);
+    field_ = form_->JvDirectoryEdit.Handle();
+  }
+  void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
+
+  TApplication application_;
+  std::unique_ptr<TfrmMain> form_;
+  HWND field_ = nullptr;
+};
+
+// Presses keys as the keyboard does; each key is a virtual key with the modifiers held for it.
+void Press(std::initializer_list<WORD> chord) {
+  std::vector<INPUT> inputs;
+  for (WORD key : chord) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto it = chord.end(); it != chord.begin();) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *--it;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+std::u16string ClipboardAfter(TApplication& application) {
+  application.ProcessMessages();
+  return testing::ClipboardText();
+}
+
+TEST_F(StartDirectoryFieldTest, LooksLikeANormalFieldAndRefusesEveryEdit) {
+  form_->SetStartDirectory(u"C:\\data\\run1");
+  SetForegroundWindow(form_->Handle());
+  SetFocus(field_);
+  application_.ProcessMessages();
+
+  HDC dc = GetDC(field_);
+  const COLORREF background = GetPixel(dc, 2, 2);
+  ReleaseDC(field_, dc);
+  EXPECT_EQ(background, GetSysColor(COLOR_WINDOW)) << "enabled, not typable, and not drawn like a disabled field";
+
+  const std::vector<std::initializer_list<WORD>> edits = {
+      {'X'}, {VK_BACK}, {VK_DELETE}, {VK_SHIFT, VK_DELETE}, {VK_CONTROL, 'X'},
+      {VK_CONTROL, 'V'}, {VK_SHIFT, VK_INSERT}, {VK_CONTROL, 'Z'},
+  };
+  for (const auto& keys : edits) {
+    SendMessageW(field_, EM_SETSEL, 0, -1);
+    Press(keys);
+    application_.ProcessMessages();
+    EXPECT_EQ(form_->JvDirectoryEdit.Text(), u"C:\\data\\run1") << "key " << *keys.begin();
+  }
+  for (UINT message : {WM_PASTE, WM_CUT, WM_CLEAR, WM_UNDO}) SendMessageW(field_, message, 0, 0);
+  EXPECT_EQ(form_->JvDirectoryEdit.Text(), u"C:\\data\\run1");
+  EXPECT_EQ(form_->JvSearchFiles1.RootDirectory, u"C:\\data\\run1");
+
+  SendMessageW(field_, EM_SETSEL, 3, 7);
+  Press({VK_CONTROL, 'C'});
+  EXPECT_EQ(ClipboardAfter(application_), u"data");
+}
+
+TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const fs::path folder = fs::path(temp) / (L"qm-startdir-form-" + std::to_wstring(GetCurrentProcessId()));
+  fs::create_directories(folder / L"run1");
+  const std::u16string run1 = FromWide((folder / L"run1").wstring());
+  CloseHandle(CreateFileW((folder / L"run1" / L"acqus").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                          nullptr));
+
+  const std::u16string list = run1 + u"\\acqus" + u'\0' + u'\0';
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size() * sizeof(char16_t));
+  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  std::memcpy(header + 1, list.data(), list.size() * sizeof(char16_t));
+  GlobalUnlock(memory);
+  PostMessageW(field_, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  application_.ProcessMessages();
+  EXPECT_EQ(form_->JvDirectoryEdit.Text(), run1);
+  EXPECT_EQ(form_->JvSearchFiles1.RootDirectory, run1);
+
+  // The browser, opened with the field's button, starts at the field's folder; OK there chooses it
+  // again, now through JvDirectoryEditAfterDialog, and makes it the initial folder.
+  EXPECT_EQ(form_->JvDirectoryEdit.InitialDir(), u"D:\\");
+  form_->SetStartDirectory(u"");
+  form_->JvDirectoryEdit.SetInitialDir(run1);
+  std::atomic<bool> answered = false;
+  std::thread watcher([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+      HWND browser = FindWindowW(L"#32770", nullptr);
+      if (browser && GetWindow(browser, GW_OWNER) == form_->Handle() && IsWindowVisible(browser)) {
+        PostMessageW(browser, WM_COMMAND, IDOK, 0);
+        answered = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  SendMessageW(form_->JvDirectoryEdit.Button(), BM_CLICK, 0, 0);
+  watcher.join();
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(form_->JvDirectoryEdit.Text(), run1);
+  EXPECT_EQ(form_->JvSearchFiles1.RootDirectory, run1);
+  EXPECT_EQ(GetFocus(), field_);
+
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+}
+
+}  // namespace
+}  // namespace quillmere::window
