@@ -33,15 +33,16 @@ tools=(
 )
 texts=(Staphylococcus quillmere-no-such-text)
 
-run() {  # command with TEXT replaced, output discarded
+run() {  # command with TEXT replaced, output discarded; its CPU seconds (user + system) go to $cpu_file
   local command=${1//TEXT/$2}
-  $command >/dev/null || [ $? = 1 ]  # grep and rg exit 1 when nothing matches
+  /usr/bin/time -f '%U %S' -o "$cpu_file" $command >/dev/null || [ $? = 1 ]  # grep and rg: 1 is "none found"
 }
+cpu_file=$build/bench-cpu.txt
 
 # Warm the page and directory caches.
 for _ in 1 2; do run "$floor_tool $tree" ""; done
 
-declare -A seconds memory
+declare -A seconds cpu memory
 for text in "${texts[@]}"; do
   for ((round = 0; round < rounds; round++)); do
     # A different tool starts each round, so no tool always follows the same one.
@@ -51,6 +52,7 @@ for text in "${texts[@]}"; do
       start=$EPOCHREALTIME
       run "$command" "$text"
       seconds[$name|$text]+="$(awk -v end="$EPOCHREALTIME" -v start="$start" 'BEGIN {print end - start}') "
+      cpu[$name|$text]+="$(awk '{print $1 + $2}' "$cpu_file") "
     done
   done
   for entry in "${tools[@]}"; do
@@ -65,16 +67,20 @@ median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {print (NR % 2) 
 
 hits=$("$find_tool" "$tree" "${texts[0]}" | tail -n +2 | wc -l)
 echo "Tree: $spectra spectra, $(find "$tree" -type d | wc -l) folders; '${texts[0]}' hits $hits files."
-echo "$rounds rounds, medians of wall-clock seconds; ratio = tool / floor in the same round set."
+echo "$rounds rounds; medians of wall-clock and of CPU (user + system) seconds; ratios to the floor of the"
+echo "same run. Peak RSS from /usr/bin/time -v."
 echo
-echo "| tool | search text | median s | ratio to floor | peak RSS KB |"
-echo "|---|---|---|---|---|"
+echo "| tool | search text | wall s | wall ratio | CPU s | CPU ratio | peak RSS KB |"
+echo "|---|---|---|---|---|---|---|"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 for text in "${texts[@]}"; do
-  floor=$(echo "${seconds[floor|$text]}" | median)
+  floorWall=$(echo "${seconds[floor|$text]}" | median)
+  floorCpu=$(echo "${cpu[floor|$text]}" | median)
   for entry in "${tools[@]}"; do
     name=${entry%%|*}
-    value=$(echo "${seconds[$name|$text]}" | median)
-    printf '| %s | %s | %.3f | %.2f | %s |\n' "$name" "$text" "$value" \
-      "$(awk -v a="$value" -v b="$floor" 'BEGIN {print a / b}')" "${memory[$name|$text]}"
+    wall=$(echo "${seconds[$name|$text]}" | median)
+    used=$(echo "${cpu[$name|$text]}" | median)
+    printf '| %s | %s | %.3f | %s | %.2f | %s | %s |\n' "$name" "$text" "$wall" "$(ratio "$wall" "$floorWall")" \
+      "$used" "$(ratio "$used" "$floorCpu")" "${memory[$name|$text]}"
   done
 done
