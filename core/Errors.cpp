@@ -1,6 +1,8 @@
 // The failure base class keeps a UTF-8 copy of its message for what().
 #include "Errors.h"
 
+#include <utility>
+
 #include "Utf.h"
 
 namespace quillmere {

@@ -2,6 +2,8 @@
 // The extractors do not parse the records: each takes the first occurrence of its key anywhere.
 #include "ParameterText.h"
 
+#include <optional>
+
 #include "Errors.h"
 #include "FileLayer.h"
 #include "ParameterDecoding.h"

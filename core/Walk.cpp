@@ -1,6 +1,7 @@
 // The tree walk: every file named acqus below the start directory, in pre-order, from one listing per
 // directory. Iterative, so a deep tree cannot exhaust the stack.
-#include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "FileLayer.h"
