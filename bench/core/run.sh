@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The search benchmark: on one warm tree of synthetic spectra, in one run, times quillmere-find, grep -r,
 # ripgrep and the floor program (walk and read only) for a search text that hits about 1% of the
-# files and one that hits none, and prints medians, ratios to the floor and peak memory as Markdown.
+# files and one that hits none, and prints medians, ratios to the floor and peak memory as Markdown;
+# then times the per-file match in memory both ways (acqus-match-bench).
 #   bench/core/run.sh [ROUNDS] [SPECTRA]        (defaults: 9 rounds, 20000 spectra)
 # Builds a native Release build in $QUILLMERE_BUILD/release; the tree lives in $QUILLMERE_BUILD/bench-tree.
 set -euo pipefail
@@ -11,7 +12,7 @@ spectra=${2:-20000}
 
 release=$build/release
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$release" -j2 --target quillmere-find acqus-floor >/dev/null
+cmake --build "$release" -j2 --target quillmere-find acqus-floor acqus-match-bench >/dev/null
 find_tool=$release/tools/quillmere-find/quillmere-find
 floor_tool=$release/bench/core/acqus-floor
 
@@ -66,7 +67,9 @@ done
 median() { tr ' ' '\n' | grep . | sort -g | awk '{v[NR]=$1} END {print (NR % 2) ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2}'; }
 
 hits=$("$find_tool" "$tree" "${texts[0]}" | tail -n +2 | wc -l)
-echo "Tree: $spectra spectra, $(find "$tree" -type d | wc -l) folders; '${texts[0]}' hits $hits files."
+grep_hits=$(grep -r -l -i -F --include=acqus "${texts[0]}" "$tree" | wc -l)
+echo "Tree: $spectra spectra, $(find "$tree" -type d | wc -l) folders; '${texts[0]}' hits $hits files" \
+  "(grep -r: $grep_hits)."
 echo "$rounds rounds; medians of wall-clock and of CPU (user + system) seconds; ratios to the floor of the"
 echo "same run. Peak RSS from /usr/bin/time -v."
 echo
@@ -83,4 +86,12 @@ for text in "${texts[@]}"; do
     printf '| %s | %s | %.3f | %s | %.2f | %s | %s |\n' "$name" "$text" "$wall" "$(ratio "$wall" "$floorWall")" \
       "$used" "$(ratio "$used" "$floorCpu")" "${memory[$name|$text]}"
   done
+done
+
+echo
+echo "Per-file match in memory, one acqus of the tree (acqus-match-bench):"
+echo
+sample=$(find "$tree" -name acqus -print -quit)
+for text in "${texts[@]}"; do
+  echo "- '$text': $("$release/bench/core/acqus-match-bench" "$sample" "$text")"
 done
