@@ -128,9 +128,16 @@ std::u16string ClipboardText() {
   return text;
 }
 
-MainFormTest::MainFormTest() { form.Show(SW_SHOWNORMAL); }
+// Every window starts as on a first run: no start directory remembered from an earlier close.
+constexpr wchar_t kStartDirectoryKey[] = L"Software\\Quillmere";
+
+MainFormTest::MainFormTest() {
+  RegDeleteTreeW(HKEY_CURRENT_USER, kStartDirectoryKey);
+  form.Show(SW_SHOWNORMAL);
+}
 
 void MainFormTest::TearDown() {
+  RegDeleteTreeW(HKEY_CURRENT_USER, kStartDirectoryKey);
   Pump();
   for (const ErrorBox& box : boxes.Take()) ADD_FAILURE() << "unexpected error box: " << Utf8(box.Text);
 }
