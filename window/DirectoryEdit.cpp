@@ -198,15 +198,16 @@ void TJvDirectoryEdit::DrawButton(const DRAWITEMSTRUCT& item) const {
   const int offset = pushed ? 1 : 0;
   const int left = item.rcItem.left + (item.rcItem.right - item.rcItem.left - size) / 2 + offset;
   const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - size) / 2 + offset;
-  DrawStateW(item.hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(folderIcon_.Get()), 0, left, top, size, size,
-             DST_ICON | (disabled ? DSS_DISABLED : DSS_NORMAL));
+  DrawStateW(item.hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(folderIcon_.Get()), 0, left, top, size,
+             size, DST_ICON | (disabled ? DSS_DISABLED : DSS_NORMAL));
 }
 
 void TJvDirectoryEdit::LayOutButton() {
   RECT client;
   GetClientRect(edit_, &client);
   const int width = Scale(kButtonWidth, static_cast<int>(GetDpiForWindow(edit_)));
-  SetWindowPos(button_, nullptr, client.right - width, 0, width, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(button_, nullptr, client.right - width, 0, width, client.bottom,
+               SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(edit_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));
 }
 

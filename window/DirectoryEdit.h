@@ -1,11 +1,11 @@
 // The start directory field (class TJvDirectoryEdit): takes over a read-only single-line EDIT that
-// shows one folder. The user can select and copy its text but never edit it; the folder changes only through
-// the shell's folder browser (the field's folder button, or Alt+Down) or by dropping a file or folder
-// onto the field. Every change of the text is reported, so the search root can follow it.
+// shows one folder. The user can select and copy its text but never edit it; the folder changes only
+// through the shell's folder browser (the field's folder button, or Alt+Down) or by dropping a file or
+// folder onto the field. Every change of the text is reported, so the search root can follow it.
 #pragma once
 
 #include <windows.h>
-
+// The other Win32 headers build on windows.h.
 #include <shellapi.h>
 
 #include <exception>
@@ -30,7 +30,8 @@ bool IsExistingDirectory(const std::u16string& path);
 class TJvDirectoryEdit {
  public:
   // name and accepted may be changed by the handler; the field then uses what the handler left.
-  using AfterDialogHandler = std::function<void(TJvDirectoryEdit& sender, std::u16string& name, bool& accepted)>;
+  using AfterDialogHandler =
+      std::function<void(TJvDirectoryEdit& sender, std::u16string& name, bool& accepted)>;
   using ChangeHandler = std::function<void(TJvDirectoryEdit& sender)>;
   // Receives a failure of the field's own actions (browse, drop), which must not leave a window procedure.
   using FailureHandler = std::function<void(const std::exception_ptr& failure)>;
@@ -72,8 +73,8 @@ class TJvDirectoryEdit {
   void DropFiles(HDROP drop);
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                       DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void LayOutButton();
   void DrawButton(const DRAWITEMSTRUCT& item) const;

@@ -15,11 +15,13 @@ void TfrmMain::AttachStartDirectory() {
   JvDirectoryEdit.Attach(Control(ControlId::JvDirectoryEdit));
   JvDirectoryEdit.SetDialogText(kStartDirectory.DialogText);
   JvDirectoryEdit.SetInitialDir(kStartDirectory.InitialDir);
-  JvDirectoryEdit.SetOnChange([this](TJvDirectoryEdit& sender) { JvSearchFiles1.RootDirectory = sender.Text(); });
+  JvDirectoryEdit.SetOnChange(
+      [this](TJvDirectoryEdit& sender) { JvSearchFiles1.RootDirectory = sender.Text(); });
   JvDirectoryEdit.SetOnAfterDialog([this](TJvDirectoryEdit& sender, std::u16string& name, bool& accepted) {
     JvDirectoryEditAfterDialog(sender, name, accepted);
   });
-  JvDirectoryEdit.SetOnFailure([this](const std::exception_ptr& failure) { application_.ShowException(failure); });
+  JvDirectoryEdit.SetOnFailure(
+      [this](const std::exception_ptr& failure) { application_.ShowException(failure); });
 }
 
 // The search root follows the field's new text.

@@ -74,9 +74,9 @@ void TJvAppRegistryStorage::WriteString(const std::u16string& valueName, const s
   const UniqueKey key(opened);
 
   const size_t bytes = (value.size() + 1) * sizeof(char16_t);
-  if (bytes > MAXDWORD || RegSetValueExW(key.Get(), AsWide(valueName), 0, REG_SZ,
-                                         reinterpret_cast<const BYTE*>(value.c_str()),
-                                         static_cast<DWORD>(bytes)) != ERROR_SUCCESS) {
+  if (bytes > MAXDWORD ||
+      RegSetValueExW(key.Get(), AsWide(valueName), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                     static_cast<DWORD>(bytes)) != ERROR_SUCCESS) {
     throw openFailure();
   }
 }

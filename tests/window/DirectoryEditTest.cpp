@@ -2,7 +2,7 @@
 // WM_DROPFILES, its button, and the shell's folder browser answered from a watcher thread the way a
 // user would answer it (OK or Cancel, after moving the selection or not).
 #include <windows.h>
-
+// The other Win32 headers build on windows.h.
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -31,15 +31,13 @@ TEST(StartingFolderTest, FieldTextThenInitialFolderThenRoot) {
     std::u16string fieldText, initialFolder, expected;
   };
   const Case cases[] = {
-      {u"", u"D:\\", u"D:\\"},
-      {u"C:\\data", u"D:\\", u"C:\\data"},
-      {u"", u"", u"\\"},
-      {u"C:\\gone", u"D:\\", u"\\"},
-      {u"", u"E:\\missing", u"\\"},
+      {u"", u"D:\\", u"D:\\"},       {u"C:\\data", u"D:\\", u"C:\\data"}, {u"", u"", u"\\"},
+      {u"C:\\gone", u"D:\\", u"\\"}, {u"", u"E:\\missing", u"\\"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(StartingFolder(c.fieldText, c.initialFolder, isDirectory), c.expected)
-        << "field '" << fs::path(c.fieldText).string() << "' initial '" << fs::path(c.initialFolder).string() << "'";
+        << "field '" << fs::path(c.fieldText).string() << "' initial '" << fs::path(c.initialFolder).string()
+        << "'";
   }
 }
 
@@ -94,15 +92,16 @@ class TempFolders {
 class DirectoryEditTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    form_ = CreateWindowExW(0, L"STATIC", L"Start directory test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 500,
-                            120, nullptr, nullptr, nullptr, nullptr);
+    form_ = CreateWindowExW(0, L"STATIC", L"Start directory test", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
+                            500, 120, nullptr, nullptr, nullptr, nullptr);
   }
   static void TearDownTestSuite() { DestroyWindow(form_); }
 
   void SetUp() override {
     ASSERT_TRUE(form_);
-    edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY,
-                            24, 24, 409, 21, form_, nullptr, nullptr, nullptr);
+    edit_ = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"",
+                            WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, 24, 24, 409,
+                            21, form_, nullptr, nullptr, nullptr);
     ASSERT_TRUE(edit_);
     field_.Attach(edit_);
     field_.SetDialogText(u"Select Start Directory for Spectrum Search");
@@ -127,7 +126,8 @@ class DirectoryEditTest : public ::testing::Test {
     auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
     header->pFiles = sizeof(DROPFILES);
     header->fWide = TRUE;
-    std::memcpy(reinterpret_cast<BYTE*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(char16_t));
+    std::memcpy(reinterpret_cast<BYTE*>(header) + sizeof(DROPFILES), list.data(),
+                list.size() * sizeof(char16_t));
     GlobalUnlock(memory);
     // The field frees the drop, as a drop's receiver must.
     SendMessageW(edit_, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
@@ -368,8 +368,9 @@ TEST_F(DirectoryEditTest, PlaceWithoutAFileSystemPathGivesItsParsingNameAndKeeps
   field_.Browse();
   ASSERT_TRUE(watcher.Finish().found);
   CoTaskMemFree(computer);
-  EXPECT_EQ(CompareStringOrdinal(AsWide(field_.Text()), -1, L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", -1, TRUE),
-            CSTR_EQUAL)
+  EXPECT_EQ(
+      CompareStringOrdinal(AsWide(field_.Text()), -1, L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", -1, TRUE),
+      CSTR_EQUAL)
       << fs::path(field_.Text()).string();
   EXPECT_EQ(searchRoot_, field_.Text());
   EXPECT_EQ(field_.InitialDir(), u"D:\\");

@@ -2,7 +2,7 @@
 // of its own under HKEY_CURRENT_USER and deletes it afterwards, so the program's own key and other
 // test runs are never touched.
 #include <windows.h>
-
+// The other Win32 headers build on windows.h.
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>
@@ -49,8 +49,8 @@ class RegistryStorageTest : public ::testing::Test {
                         data.data(), &size) == ERROR_SUCCESS;
   }
 
-  const std::u16string base_ = u"Software\\QuillmereTest\\RegistryStorage-" +
-                               FromWide(std::to_wstring(GetCurrentProcessId()));
+  const std::u16string base_ =
+      u"Software\\QuillmereTest\\RegistryStorage-" + FromWide(std::to_wstring(GetCurrentProcessId()));
   const std::u16string key_ = base_ + u"\\Software\\Quillmere";
 };
 
@@ -136,8 +136,8 @@ TEST_F(RegistryStorageTest, KeyThatCannotBeOpenedForWritingIsReported) {
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, AsWide(key_), 0, WRITE_DAC, &key), ERROR_SUCCESS);
   PSECURITY_DESCRIPTOR readOnly = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1, &readOnly,
-                                                                   nullptr));
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1,
+                                                                   &readOnly, nullptr));
   ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly), ERROR_SUCCESS);
   LocalFree(readOnly);
   RegCloseKey(key);

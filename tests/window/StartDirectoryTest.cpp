@@ -4,7 +4,7 @@
 // the window makes it: looking like a normal field, refusing typed edits, following drops and the
 // browser into the search root.
 #include <windows.h>
-
+// The other Win32 headers build on windows.h.
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>
@@ -53,7 +53,8 @@ class StartDirectoryTest : public ::testing::Test {
   static bool ReadStored(DWORD& kind, std::u16string& text) {
     wchar_t buffer[512] = {};
     DWORD size = sizeof buffer;
-    if (RegGetValueW(HKEY_CURRENT_USER, kKey, L"LastPath", RRF_RT_ANY, &kind, buffer, &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(HKEY_CURRENT_USER, kKey, L"LastPath", RRF_RT_ANY, &kind, buffer, &size) !=
+        ERROR_SUCCESS) {
       return false;
     }
     text = FromWide(buffer);
@@ -89,7 +90,8 @@ TEST_F(StartDirectoryTest, TheStartDirectoryIsRememberedAcrossRunsTheEmptyTextIn
 
 TEST_F(StartDirectoryTest, AStoredValueOfAnotherKindGivesAnEmptyFieldAndTheCloseReplacesIt) {
   const DWORD number = 7;
-  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LastPath", REG_DWORD, &number, sizeof number), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LastPath", REG_DWORD, &number, sizeof number),
+            ERROR_SUCCESS);
   auto form = ShowForm();
   EXPECT_EQ(form->JvDirectoryEdit.Text(), u"");
   EXPECT_TRUE(Close(*form));
@@ -105,8 +107,8 @@ TEST_F(StartDirectoryTest, AFailedWriteIsShownAndTheWindowStillCloses) {
   HKEY key = nullptr;
   ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, WRITE_DAC, &key), ERROR_SUCCESS);
   PSECURITY_DESCRIPTOR readOnly = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1, &readOnly,
-                                                                   nullptr));
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1,
+                                                                   &readOnly, nullptr));
   ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly), ERROR_SUCCESS);
   LocalFree(readOnly);
   RegCloseKey(key);
@@ -171,11 +173,18 @@ TEST_F(StartDirectoryFieldTest, LooksLikeANormalFieldAndRefusesEveryEdit) {
   HDC dc = GetDC(field_);
   const COLORREF background = GetPixel(dc, 2, 2);
   ReleaseDC(field_, dc);
-  EXPECT_EQ(background, GetSysColor(COLOR_WINDOW)) << "enabled, not typable, and not drawn like a disabled field";
+  EXPECT_EQ(background, GetSysColor(COLOR_WINDOW))
+      << "enabled, not typable, and not drawn like a disabled field";
 
   const std::vector<std::initializer_list<WORD>> edits = {
-      {'X'}, {VK_BACK}, {VK_DELETE}, {VK_SHIFT, VK_DELETE}, {VK_CONTROL, 'X'},
-      {VK_CONTROL, 'V'}, {VK_SHIFT, VK_INSERT}, {VK_CONTROL, 'Z'},
+      {'X'},
+      {VK_BACK},
+      {VK_DELETE},
+      {VK_SHIFT, VK_DELETE},
+      {VK_CONTROL, 'X'},
+      {VK_CONTROL, 'V'},
+      {VK_SHIFT, VK_INSERT},
+      {VK_CONTROL, 'Z'},
   };
   for (const auto& keys : edits) {
     SendMessageW(field_, EM_SETSEL, 0, -1);
@@ -202,7 +211,8 @@ TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
                           nullptr));
 
   const std::u16string list = run1 + u"\\acqus" + u'\0' + u'\0';
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size() * sizeof(char16_t));
+  HGLOBAL memory =
+      GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size() * sizeof(char16_t));
   auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
   header->pFiles = sizeof(DROPFILES);
   header->fWide = TRUE;
@@ -213,8 +223,8 @@ TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
   EXPECT_EQ(form_->JvDirectoryEdit.Text(), run1);
   EXPECT_EQ(form_->JvSearchFiles1.RootDirectory, run1);
 
-  // The browser, opened with the field's button, starts at the field's folder; OK there chooses it
-  // again, now through JvDirectoryEditAfterDialog, and makes it the initial folder.
+  // With the field empty the browser starts at the initial folder; OK there chooses it, through
+  // JvDirectoryEditAfterDialog into the search root.
   EXPECT_EQ(form_->JvDirectoryEdit.InitialDir(), u"D:\\");
   form_->SetStartDirectory(u"");
   form_->JvDirectoryEdit.SetInitialDir(run1);
@@ -231,7 +241,11 @@ TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
-  SendMessageW(form_->JvDirectoryEdit.Button(), BM_CLICK, 0, 0);
+  // Alt+Down from the keyboard, through the application's own message loop.
+  SetForegroundWindow(form_->Handle());
+  SetFocus(field_);
+  Press({VK_MENU, VK_DOWN});
+  application_.ProcessMessages();
   watcher.join();
   ASSERT_TRUE(answered);
   EXPECT_EQ(form_->JvDirectoryEdit.Text(), run1);

@@ -1,8 +1,7 @@
 // The start directory tests' entry: the shell's folder browser needs the thread in a single-threaded
 // COM apartment, as the program's own thread is.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include "WinHandles.h"
 
