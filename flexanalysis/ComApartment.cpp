@@ -2,6 +2,7 @@
 #include "ComApartment.h"
 
 #include <windows.h>
+// The other Win32 headers build on windows.h.
 #include <objbase.h>
 
 #include "OleError.h"

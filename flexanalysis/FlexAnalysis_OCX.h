@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+// The other Win32 headers build on windows.h.
 #include <oaidl.h>
 
 #include <functional>
@@ -19,7 +20,8 @@ namespace quillmere {
 
 class TApplication_FA {
  public:
-  using TCommitProcessedAnalysesEvent = std::function<void(TApplication_FA& Sender, const VARIANT& vAnalysisIDs)>;
+  using TCommitProcessedAnalysesEvent =
+      std::function<void(TApplication_FA& Sender, const VARIANT& vAnalysisIDs)>;
 
   TApplication_FA() = default;
   // The event sink points back here, so the link stays where it was made.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+// The other Win32 headers build on windows.h.
 #include <oaidl.h>
 #include <ocidl.h>
 
@@ -29,21 +30,21 @@ struct ISIAnalyses;
 #define QUILLMERE_SLOT_OF_ENTRY(name, parameters) void* name;
 
 // The entries after IDispatch's seven, in vtable order.
-#define QUILLMERE_ISIAPPLICATION_ENTRIES(ENTRY)                                                     \
-  ENTRY(Reserved07, ())                                                                           \
-  ENTRY(Reserved08, ())                                                                           \
-  ENTRY(put_Visible, (VARIANT_BOOL value))                                                        \
-  ENTRY(Reserved10, ())                                                                           \
-  ENTRY(Reserved11, ())                                                                           \
-  ENTRY(Reserved12, ())                                                                           \
-  ENTRY(Reserved13, ())                                                                           \
-  ENTRY(Reserved14, ())                                                                           \
-  ENTRY(Reserved15, ())                                                                           \
-  ENTRY(Reserved16, ())                                                                           \
-  ENTRY(Reserved17, ())                                                                           \
-  ENTRY(Reserved18, ())                                                                           \
-  ENTRY(Reserved19, ())                                                                           \
-  ENTRY(Reserved20, ())                                                                           \
+#define QUILLMERE_ISIAPPLICATION_ENTRIES(ENTRY) \
+  ENTRY(Reserved07, ())                         \
+  ENTRY(Reserved08, ())                         \
+  ENTRY(put_Visible, (VARIANT_BOOL value))      \
+  ENTRY(Reserved10, ())                         \
+  ENTRY(Reserved11, ())                         \
+  ENTRY(Reserved12, ())                         \
+  ENTRY(Reserved13, ())                         \
+  ENTRY(Reserved14, ())                         \
+  ENTRY(Reserved15, ())                         \
+  ENTRY(Reserved16, ())                         \
+  ENTRY(Reserved17, ())                         \
+  ENTRY(Reserved18, ())                         \
+  ENTRY(Reserved19, ())                         \
+  ENTRY(Reserved20, ())                         \
   ENTRY(get_Analyses, (ISIAnalyses * *analyses))
 
 #define QUILLMERE_ISIANALYSES_ENTRIES(ENTRY) \

@@ -11,7 +11,8 @@ namespace quillmere {
 class UniqueKernelHandle {
  public:
   UniqueKernelHandle() noexcept = default;
-  explicit UniqueKernelHandle(HANDLE owned) noexcept : handle_(owned == INVALID_HANDLE_VALUE ? nullptr : owned) {}
+  explicit UniqueKernelHandle(HANDLE owned) noexcept
+      : handle_(owned == INVALID_HANDLE_VALUE ? nullptr : owned) {}
   UniqueKernelHandle(UniqueKernelHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
   UniqueKernelHandle& operator=(UniqueKernelHandle&& other) noexcept {
     std::swap(handle_, other.handle_);

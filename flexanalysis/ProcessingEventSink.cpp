@@ -42,8 +42,8 @@ HRESULT STDMETHODCALLTYPE ProcessingEventSink::GetIDsOfNames(REFIID, LPOLESTR*, 
   return DISP_E_UNKNOWNNAME;
 }
 
-HRESULT STDMETHODCALLTYPE ProcessingEventSink::Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* parameters,
-                                                      VARIANT*, EXCEPINFO*, UINT*) {
+HRESULT STDMETHODCALLTYPE ProcessingEventSink::Invoke(DISPID dispid, REFIID, LCID, WORD,
+                                                      DISPPARAMS* parameters, VARIANT*, EXCEPINFO*, UINT*) {
   if (dispid == kDispidCommitProcessedAnalyses && onCommit_) {
     // A handler's failure must not unwind into COM; the event is answered with success regardless.
     try {

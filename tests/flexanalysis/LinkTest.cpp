@@ -3,9 +3,9 @@
 // reference counts show whether the link leaves anything behind. Also the texts the link composes,
 // the fid path of a caption, and that the type library agrees with the declared vtable slots.
 #include <windows.h>
-#include <oleauto.h>
-
+// The other Win32 headers build on windows.h.
 #include <gtest/gtest.h>
+#include <oleauto.h>
 
 #include "ComApartment.h"
 #include "ComPtr.h"
@@ -122,14 +122,12 @@ class InProcessLink : public ::testing::Test {
   ComPtr<StandinApplication> Register() {
     ComPtr<StandinApplication> object(new StandinApplication());
     DWORD cookie = 0;
-    EXPECT_HRESULT_SUCCEEDED(
-        RegisterActiveObject(static_cast<ISIApplication*>(object.Get()), CLSID_App, ACTIVEOBJECT_STRONG, &cookie));
+    EXPECT_HRESULT_SUCCEEDED(RegisterActiveObject(static_cast<ISIApplication*>(object.Get()), CLSID_App,
+                                                  ACTIVEOBJECT_STRONG, &cookie));
     cookies.push_back(cookie);
     return object;
   }
-  void Revoke(size_t index) {
-    RevokeActiveObject(std::exchange(cookies.at(index), 0), nullptr);
-  }
+  void Revoke(size_t index) { RevokeActiveObject(std::exchange(cookies.at(index), 0), nullptr); }
 
   std::u16string FailingOpenMessage(const std::function<void()>& open) {
     try {
@@ -188,9 +186,10 @@ TEST_F(InProcessLink, OpensTheSelectedRowsTopToBottomAndLeavesNothingBehind) {
   CopyFileW(ToWide(spectra.Path(u"c/acqus")).c_str(), ToWide(capitals).c_str(), FALSE);
   {
     TApplication_FA link;
-    OpenSelectedSpectra(FakeRows{{true, first}, {false, u"C:\\unselected\\acqus"}, {true, u""}, {true, second},
-                                 {true, capitals}},
-                        link);
+    OpenSelectedSpectra(
+        FakeRows{
+            {true, first}, {false, u"C:\\unselected\\acqus"}, {true, u""}, {true, second}, {true, capitals}},
+        link);
     EXPECT_EQ(log.Calls(), (std::vector<LogLine>{{"Visible", "true"},
                                                  {"Analyses", ""},
                                                  {"Open", Spectra::Fid(first)},
@@ -219,8 +218,9 @@ TEST_F(InProcessLink, TheFirstFailureStopsTheRowsWithTheServersDescription) {
   const std::u16string missing = spectra.Path(u"2/acqus");
   const std::u16string third = spectra.Add(u"3");
   TApplication_FA link;
-  const std::u16string message =
-      FailingOpenMessage([&] { OpenSelectedSpectra(FakeRows{{true, first}, {true, missing}, {true, third}}, link); });
+  const std::u16string message = FailingOpenMessage([&] {
+    OpenSelectedSpectra(FakeRows{{true, first}, {true, missing}, {true, third}}, link);
+  });
   EXPECT_EQ(message, u"Cannot open '" + spectra.Path(u"2/fid") + u"': there is no such file");
   EXPECT_EQ(log.Calls(), (std::vector<LogLine>{{"Visible", "true"},
                                                {"Analyses", ""},
@@ -246,7 +246,8 @@ TEST_F(InProcessLink, FailuresCarryTheDescriptionElseTheSystemTextElseTheCode) {
        u"Opening was refused on request: " + spectra.Path(u"fail-80004005/fid")},
       {"Open without one", u"fail-80070005-nodesc", S_OK, L"", SystemErrorText(E_ACCESSDENIED)},
       {"Open with an unknown code", u"fail-a0001234-nodesc", S_OK, L"", u"OLE-Fehler a0001234"},
-      {"Analyses with a description", u"", E_FAIL, L"The analyses are locked.  \t", u"The analyses are locked"},
+      {"Analyses with a description", u"", E_FAIL, L"The analyses are locked.  \t",
+       u"The analyses are locked"},
       {"Analyses without one", u"", E_OUTOFMEMORY, L"", SystemErrorText(E_OUTOFMEMORY)},
   };
   TApplication_FA link;

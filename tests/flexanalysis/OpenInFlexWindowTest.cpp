@@ -2,8 +2,8 @@
 // that the list shows and selects at the moment of the click, in the order shown, and a failure
 // shown once in the error box with the window still usable afterwards.
 #include <windows.h>
+// The other Win32 headers build on windows.h.
 #include <commctrl.h>
-
 #include <gtest/gtest.h>
 
 #include "OleError.h"
@@ -54,7 +54,8 @@ TEST_F(OpenInFlexWindow, OpensTheSelectedRowsInTheOrderShownAfterAHeaderSort) {
   AddSpectrum(u"a");
   SearchAll();
   ClickHeader(0);  // by code units: C, a, b
-  ASSERT_EQ(Captions(), (std::vector<std::u16string>{tree.Path(u"C/acqus"), tree.Path(u"a/acqus"), tree.Path(u"b/acqus")}));
+  ASSERT_EQ(Captions(), (std::vector<std::u16string>{tree.Path(u"C/acqus"), tree.Path(u"a/acqus"),
+                                                     tree.Path(u"b/acqus")}));
   Select({2, 0});
 
   ClickOpen();
@@ -118,7 +119,8 @@ TEST_F(OpenInFlexWindow, TheSecondOfThreeFailingShowsOneMessageAndTheButtonWorks
 
   tree.Write(u"2/fid", "raw data");
   ClickOpen();
-  EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{FidOf(0), FidOf(1), FidOf(0), FidOf(1), FidOf(2)}));
+  EXPECT_EQ(log.Arguments("Open"),
+            (std::vector<std::string>{FidOf(0), FidOf(1), FidOf(0), FidOf(1), FidOf(2)}));
 }
 
 }  // namespace

@@ -1,13 +1,12 @@
 // Helpers for tests of the flexAnalysis link against the stand-in.
 #include "StandinSupport.h"
 
+#include <gtest/gtest.h>
 #include <oleauto.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "ComPtr.h"
 #include "FlexAnalysis_TLB.h"
@@ -38,8 +37,9 @@ BOOL CALLBACK CollectStandinWindow(HWND window, LPARAM windows) {
 // A stand-in started by a test must not hold the test's output pipe open: ctest would wait for it.
 UniqueKernelHandle NullDevice() {
   SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-  return UniqueKernelHandle(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                        &inherit, OPEN_EXISTING, 0, nullptr));
+  return UniqueKernelHandle(CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                                        nullptr));
 }
 
 UniqueKernelHandle Launch(const std::wstring& arguments) {
@@ -64,10 +64,11 @@ UniqueKernelHandle Launch(const std::wstring& arguments) {
 std::string Utf8(std::u16string_view text) {
   if (text.empty()) return {};
   const std::wstring wide = ToWide(text);
-  const int size =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                       nullptr, nullptr);
   std::string bytes(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr,
+                      nullptr);
   return bytes;
 }
 
@@ -86,7 +87,8 @@ std::vector<LogLine> StandinLog::Lines() const {
   std::string line;
   while (std::getline(file, line)) {
     const size_t tab = line.find('\t');
-    lines.push_back(tab == std::string::npos ? LogLine{line, {}} : LogLine{line.substr(0, tab), line.substr(tab + 1)});
+    lines.push_back(tab == std::string::npos ? LogLine{line, {}}
+                                             : LogLine{line.substr(0, tab), line.substr(tab + 1)});
   }
   return lines;
 }
@@ -103,8 +105,8 @@ std::vector<LogLine> StandinLog::Calls() const {
   std::vector<LogLine> calls;
   for (LogLine& line : Lines()) {
     if (line.Name == "CommitProcessedAnalyses" || line.Name == "ReleaseAnalyses" ||
-        line.Name == "ReleaseAnalysis" || line.Name == "Start" || line.Name == "Exit" || line.Name == "Advise" ||
-        line.Name == "Unadvise") {
+        line.Name == "ReleaseAnalysis" || line.Name == "Start" || line.Name == "Exit" ||
+        line.Name == "Advise" || line.Name == "Unadvise") {
       continue;
     }
     calls.push_back(std::move(line));

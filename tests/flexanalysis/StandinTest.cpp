@@ -2,9 +2,9 @@
 // Quillmere meets flexAnalysis: connecting and starting, opening rows, failures, a flexAnalysis
 // that the user has closed in between, events, and what the link leaves behind when it goes.
 #include <windows.h>
-#include <oleauto.h>
-
+// The other Win32 headers build on windows.h.
 #include <gtest/gtest.h>
+#include <oleauto.h>
 
 #include "ComApartment.h"
 #include "FlexAnalysis_OCX.h"
@@ -87,7 +87,8 @@ TEST_F(StandinProcess, TheSecondOfThreeFailingStopsTheRows) {
                                                {"Analyses", ""},
                                                {"Open", Spectra::Fid(missing)}}));
   // Both collections and the one analysis have been released across the process boundary.
-  EXPECT_TRUE(PumpUntil([&] { return log.Count("ReleaseAnalyses") == 2 && log.Count("ReleaseAnalysis") == 1; }));
+  EXPECT_TRUE(
+      PumpUntil([&] { return log.Count("ReleaseAnalyses") == 2 && log.Count("ReleaseAnalysis") == 1; }));
 }
 
 TEST_F(StandinProcess, CreationFailsWhenFlexAnalysisIsNotRegistered) {
@@ -135,7 +136,8 @@ TEST_F(StandinProcess, TheLinkLeavesNothingBehindWhenItGoes) {
     OpenSelectedSpectra(FakeRows{{true, spectra.Add(u"1")}, {true, spectra.Add(u"2")}}, link);
   }
   EXPECT_TRUE(PumpUntil([&] {
-    return log.Count("Unadvise") == 1 && log.Count("ReleaseAnalyses") == 2 && log.Count("ReleaseAnalysis") == 2;
+    return log.Count("Unadvise") == 1 && log.Count("ReleaseAnalyses") == 2 &&
+           log.Count("ReleaseAnalysis") == 2;
   }));
   EXPECT_EQ(log.Arguments("Advise"), log.Arguments("Unadvise"));
   EXPECT_EQ(log.Count("Exit"), 0u);

@@ -35,7 +35,8 @@ std::optional<RequestedFailure> FailureRequestedBy(std::wstring_view path) {
     folder.remove_prefix(kMarker.size());
     const bool silent = folder.ends_with(kSilent);
     if (silent) folder.remove_suffix(kSilent.size());
-    if (folder.size() != 8 || !std::all_of(folder.begin(), folder.end(), [](wchar_t c) { return iswxdigit(c); })) {
+    if (folder.size() != 8 ||
+        !std::all_of(folder.begin(), folder.end(), [](wchar_t c) { return iswxdigit(c); })) {
       continue;
     }
     const auto code = static_cast<HRESULT>(std::wcstoul(std::wstring(folder).c_str(), nullptr, 16));

@@ -1,8 +1,8 @@
 // The stand-in's application object and its connection point for _ISIProcessingEvents.
 #include "StandinApplication.h"
 
-#include <olectl.h>
 #include <oleauto.h>
+#include <olectl.h>
 
 #include <memory>
 
@@ -127,7 +127,8 @@ HRESULT STDMETHODCALLTYPE StandinApplication::FindConnectionPoint(REFIID iid, IC
 void StandinApplication::FireCommitProcessedAnalyses() {
   SAFEARRAY* ids = SafeArrayCreateVector(VT_I4, 0, static_cast<ULONG>(uncommitted_.size()));
   if (!ids) return;
-  for (LONG i = 0; i < static_cast<LONG>(uncommitted_.size()); ++i) SafeArrayPutElement(ids, &i, &uncommitted_[i]);
+  for (LONG i = 0; i < static_cast<LONG>(uncommitted_.size()); ++i)
+    SafeArrayPutElement(ids, &i, &uncommitted_[i]);
   uncommitted_.clear();
   UniqueVariant argument;
   argument.Get().vt = VT_ARRAY | VT_I4;

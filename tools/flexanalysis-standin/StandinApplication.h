@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+// The other Win32 headers build on windows.h.
 #include <oaidl.h>
 #include <ocidl.h>
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+// The other Win32 headers build on windows.h.
 #include <oaidl.h>
 
 namespace quillmere::standin {
@@ -43,8 +44,8 @@ class DispatchImpl : public Interface {
   HRESULT STDMETHODCALLTYPE Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
                                    VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override {
     ITypeInfo* info = VtableTypeInfo(kIid);
-    return info ? DispInvoke(static_cast<Interface*>(this), info, dispid, flags, parameters, result, exception,
-                             argumentError)
+    return info ? DispInvoke(static_cast<Interface*>(this), info, dispid, flags, parameters, result,
+                             exception, argumentError)
                 : E_NOTIMPL;
   }
 

@@ -28,8 +28,9 @@ void LogCall(std::wstring_view name, std::wstring_view argument) {
   wchar_t path[MAX_PATH * 4];
   const DWORD length = GetEnvironmentVariableW(L"QUILLMERE_STANDIN_LOG", path, std::size(path));
   if (length == 0 || length >= std::size(path)) return;
-  const UniqueKernelHandle file(CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const UniqueKernelHandle file(CreateFileW(path, FILE_APPEND_DATA,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return;
   const std::string line = Utf8(name) + '\t' + Utf8(argument) + '\n';
   DWORD written = 0;

@@ -4,6 +4,7 @@
 // Either way it runs until its window is closed, raising a processing event now and then (every
 // QUILLMERE_STANDIN_EVENT_MS milliseconds, 2000 when unset) and after every opened spectrum.
 #include <windows.h>
+// The other Win32 headers build on windows.h.
 #include <objbase.h>
 #include <oleauto.h>
 
@@ -109,11 +110,12 @@ int Serve(bool embedded) {
   ApplicationFactory factory(*application);
 
   DWORD classCookie = 0;
-  HRESULT result = CoRegisterClassObject(CLSID_App, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &classCookie);
+  HRESULT result =
+      CoRegisterClassObject(CLSID_App, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &classCookie);
   if (FAILED(result)) return Report("CoRegisterClassObject", result);
   DWORD activeCookie = 0;
-  result = RegisterActiveObject(static_cast<ISIApplication*>(application.Get()), CLSID_App, ACTIVEOBJECT_STRONG,
-                                &activeCookie);
+  result = RegisterActiveObject(static_cast<ISIApplication*>(application.Get()), CLSID_App,
+                                ACTIVEOBJECT_STRONG, &activeCookie);
   if (FAILED(result)) Report("RegisterActiveObject", result);
   LogCall(L"Start", std::to_wstring(GetCurrentProcessId()));
   if (!embedded) window.Show(true);

@@ -18,9 +18,8 @@ namespace {
 std::wstring Braced(const GUID& guid) { return ToWide(GuidText(guid)); }
 
 HRESULT SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
-  const LSTATUS status =
-      RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), name, REG_SZ, value.c_str(),
-                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  const LSTATUS status = RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), name, REG_SZ, value.c_str(),
+                                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
   return HRESULT_FROM_WIN32(status);
 }
 
@@ -45,7 +44,8 @@ class UniqueKey {
 HRESULT RegisterServer(const std::wstring& executable) {
   const std::wstring classKey = L"CLSID\\" + Braced(CLSID_App);
   HRESULT result = SetValue(classKey, nullptr, L"flexAnalysis stand-in (Quillmere)");
-  if (SUCCEEDED(result)) result = SetValue(classKey + L"\\LocalServer32", nullptr, L"\"" + executable + L"\"");
+  if (SUCCEEDED(result))
+    result = SetValue(classKey + L"\\LocalServer32", nullptr, L"\"" + executable + L"\"");
   if (SUCCEEDED(result)) result = SetValue(classKey + L"\\TypeLib", nullptr, Braced(LIBID_FlexAnalysis));
   if (FAILED(result)) return result;
 

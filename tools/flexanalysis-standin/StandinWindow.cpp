@@ -41,7 +41,8 @@ void StandinWindow::AddSpectrum(const std::wstring& path) {
 LRESULT CALLBACK StandinWindow::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SIZE:
-      if (HWND list = GetWindow(window, GW_CHILD)) MoveWindow(list, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+      if (HWND list = GetWindow(window, GW_CHILD))
+        MoveWindow(list, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
