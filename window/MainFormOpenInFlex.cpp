@@ -20,6 +20,8 @@ class ListRows final : public quillmere::SpectrumRowView {
 
 }  // namespace
 
-void TfrmMain::btnOpenInFlexClick(HWND) { quillmere::OpenSelectedSpectra(ListRows(JvListView1), Application_FA1); }
+void TfrmMain::btnOpenInFlexClick(HWND) {
+  quillmere::OpenSelectedSpectra(ListRows(JvListView1), Application_FA1);
+}
 
 }  // namespace quillmere::window
