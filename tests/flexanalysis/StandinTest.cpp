@@ -11,6 +11,7 @@
 #include "OleError.h"
 #include "OpenSpectra.h"
 #include "StandinSupport.h"
+#include "Utf16Text.h"
 
 namespace quillmere::flexanalysis::testing {
 namespace {
@@ -91,8 +92,25 @@ TEST_F(StandinProcess, TheSecondOfThreeFailingStopsTheRows) {
       PumpUntil([&] { return log.Count("ReleaseAnalyses") == 2 && log.Count("ReleaseAnalysis") == 1; }));
 }
 
+bool ClassesKeyExists(const std::wstring& key, REGSAM view) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str(), 0, KEY_READ | view,
+                    &opened) != ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(opened);
+  return true;
+}
+
 TEST_F(StandinProcess, CreationFailsWhenFlexAnalysisIsNotRegistered) {
   const StandinUnregistered unregistered;
+  for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    for (const std::wstring key : {L"CLSID\\{E78B7538-5C91-4267-9593-4BDC559B0AA5}",
+                                   L"TypeLib\\{AC8E69CA-D243-4120-A308-A7EE748F9B9B}",
+                                   L"Interface\\{9FA8013C-95A3-4FFD-8ADC-48A232596096}"}) {
+      EXPECT_FALSE(ClassesKeyExists(key, view)) << Utf8(FromWide(key)) << " in view " << view;
+    }
+  }
   TApplication_FA link;
   try {
     link.Set_Visible(VARIANT_TRUE);
