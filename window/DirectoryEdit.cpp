@@ -74,9 +74,10 @@ TJvDirectoryEdit::~TJvDirectoryEdit() {
   DestroyWindow(button_);
 }
 
-void TJvDirectoryEdit::Attach(HWND edit) {
+void TJvDirectoryEdit::Attach(HWND edit, int dpi) {
   edit_ = edit;
-  // The button is a child of the field; without clipping, the field's painting would cover it.
+  dpi_ = dpi;
+  // The button is a child of the field; clipping keeps the field's later painting off it.
   SetWindowLongPtrW(edit_, GWL_STYLE, GetWindowLongPtrW(edit_, GWL_STYLE) | WS_CLIPCHILDREN);
   folderIcon_.Reset(LoadFolderIcon());
   // Drawn by the field: Wine's themed icon buttons inside an EDIT show no icon.
@@ -205,7 +206,7 @@ void TJvDirectoryEdit::DrawButton(const DRAWITEMSTRUCT& item) const {
 void TJvDirectoryEdit::LayOutButton() {
   RECT client;
   GetClientRect(edit_, &client);
-  const int width = Scale(kButtonWidth, static_cast<int>(GetDpiForWindow(edit_)));
+  const int width = Scale(kButtonWidth, dpi_);
   SetWindowPos(button_, nullptr, client.right - width, 0, width, client.bottom,
                SWP_NOZORDER | SWP_NOACTIVATE);
   SendMessageW(edit_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));

@@ -41,9 +41,9 @@ class TJvDirectoryEdit {
   TJvDirectoryEdit& operator=(const TJvDirectoryEdit&) = delete;
   ~TJvDirectoryEdit();
 
-  // Takes over edit, a single-line EDIT with ES_READONLY: adds the folder button inside its right end
-  // and accepts dropped files.
-  void Attach(HWND edit);
+  // Takes over edit, a single-line EDIT with ES_READONLY laid out for dpi: adds the folder button
+  // inside its right end and accepts dropped files.
+  void Attach(HWND edit, int dpi);
   HWND Handle() const noexcept { return edit_; }
   // The field stands for its window wherever a window is expected.
   operator HWND() const noexcept { return edit_; }
@@ -83,6 +83,7 @@ class TJvDirectoryEdit {
 
   HWND edit_ = nullptr;
   HWND button_ = nullptr;
+  int dpi_ = 96;
   UniqueIcon folderIcon_;
   std::u16string dialogText_;
   std::u16string initialDir_;

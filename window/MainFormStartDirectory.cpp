@@ -12,7 +12,7 @@ constexpr char16_t kLastPath[] = u"LastPath";
 }  // namespace
 
 void TfrmMain::AttachStartDirectory() {
-  JvDirectoryEdit.Attach(Control(ControlId::JvDirectoryEdit));
+  JvDirectoryEdit.Attach(Control(ControlId::JvDirectoryEdit), dpi_);
   JvDirectoryEdit.SetDialogText(kStartDirectory.DialogText);
   JvDirectoryEdit.SetInitialDir(kStartDirectory.InitialDir);
   JvDirectoryEdit.SetOnChange(

@@ -103,7 +103,7 @@ class DirectoryEditTest : public ::testing::Test {
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, 24, 24, 409,
                             21, form_, nullptr, nullptr, nullptr);
     ASSERT_TRUE(edit_);
-    field_.Attach(edit_);
+    field_.Attach(edit_, 96);
     field_.SetDialogText(u"Select Start Directory for Spectrum Search");
     field_.SetInitialDir(u"D:\\");
     field_.SetOnChange([this](TJvDirectoryEdit& sender) {
