@@ -53,7 +53,8 @@ for text in "${texts[@]}"; do
       start=$EPOCHREALTIME
       run "$command" "$text"
       seconds[$name|$text]+="$(awk -v end="$EPOCHREALTIME" -v start="$start" 'BEGIN {print end - start}') "
-      cpu[$name|$text]+="$(awk '{print $1 + $2}' "$cpu_file") "
+      # The last line: time writes an extra one first when the command exits non-zero.
+      cpu[$name|$text]+="$(awk 'END {print $1 + $2}' "$cpu_file") "
     done
   done
   for entry in "${tools[@]}"; do
