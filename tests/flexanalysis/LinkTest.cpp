@@ -213,6 +213,29 @@ TEST_F(InProcessLink, NoSelectedRowStillShowsFlexAnalysisTwice) {
   EXPECT_EQ(log.Calls(), (std::vector<LogLine>{{"Visible", "true"}, {"Visible", "true"}}));
 }
 
+// A list that loses rows while the click runs, as one that a running search refills can.
+class ShrinkingRows final : public SpectrumRowView {
+ public:
+  explicit ShrinkingRows(std::vector<std::u16string> captions) : captions_(std::move(captions)) {}
+  int RowCount() const override { return static_cast<int>(captions_.size()); }
+  bool Selected(int) const override { return true; }
+  std::u16string Caption(int index) const override {
+    std::u16string caption = captions_.at(index);
+    captions_.resize(1);
+    return caption;
+  }
+
+ private:
+  mutable std::vector<std::u16string> captions_;
+};
+
+TEST_F(InProcessLink, ReadsTheRowCountAnewBeforeEveryRow) {
+  const std::u16string first = spectra.Add(u"1");
+  TApplication_FA link;
+  OpenSelectedSpectra(ShrinkingRows({first, spectra.Add(u"2"), spectra.Add(u"3")}), link);
+  EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{Spectra::Fid(first)}));
+}
+
 TEST_F(InProcessLink, TheFirstFailureStopsTheRowsWithTheServersDescription) {
   const std::u16string first = spectra.Add(u"1");
   const std::u16string missing = spectra.Path(u"2/acqus");
