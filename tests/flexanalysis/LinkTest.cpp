@@ -94,18 +94,6 @@ TEST(TypeLibrary, LaysOutTheEntriesInTheSlotsThatTheLinkCalls) {
   EXPECT_EQ(TypeLibrarySlot(IID_ISIAnalyses, L"Open", INVOKE_FUNC), 10);
 }
 
-// What the result list tells the opening: (selected, caption) by display index.
-class FakeRows final : public SpectrumRowView {
- public:
-  FakeRows(std::initializer_list<std::pair<bool, std::u16string>> rows) : rows_(rows) {}
-  int RowCount() const override { return static_cast<int>(rows_.size()); }
-  bool Selected(int index) const override { return rows_.at(index).first; }
-  std::u16string Caption(int index) const override { return rows_.at(index).second; }
-
- private:
-  std::vector<std::pair<bool, std::u16string>> rows_;
-};
-
 // A stand-in application object of this process, registered as the running flexAnalysis.
 class InProcessLink : public ::testing::Test {
  protected:

@@ -6,10 +6,13 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KernelHandle.h"
+#include "OpenSpectra.h"
 #include "TempTree.h"
 
 namespace quillmere::flexanalysis::testing {
@@ -77,5 +80,17 @@ class Spectra {
 };
 
 std::string Utf8(std::u16string_view text);
+
+// What the result list tells the opening: (selected, caption) by display index.
+class FakeRows final : public SpectrumRowView {
+ public:
+  FakeRows(std::initializer_list<std::pair<bool, std::u16string>> rows) : rows_(rows) {}
+  int RowCount() const override { return static_cast<int>(rows_.size()); }
+  bool Selected(int index) const override { return rows_.at(index).first; }
+  std::u16string Caption(int index) const override { return rows_.at(index).second; }
+
+ private:
+  std::vector<std::pair<bool, std::u16string>> rows_;
+};
 
 }  // namespace quillmere::flexanalysis::testing

@@ -16,17 +16,6 @@
 namespace quillmere::flexanalysis::testing {
 namespace {
 
-class FakeRows final : public SpectrumRowView {
- public:
-  FakeRows(std::initializer_list<std::pair<bool, std::u16string>> rows) : rows_(rows) {}
-  int RowCount() const override { return static_cast<int>(rows_.size()); }
-  bool Selected(int index) const override { return rows_.at(index).first; }
-  std::u16string Caption(int index) const override { return rows_.at(index).second; }
-
- private:
-  std::vector<std::pair<bool, std::u16string>> rows_;
-};
-
 class StandinProcess : public ::testing::Test {
  protected:
   void SetUp() override {
