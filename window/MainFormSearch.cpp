@@ -2,6 +2,7 @@
 // the window's pointer made the hourglass; the search runs with the field's current text and a
 // pump; then, however it ended, the pointer, the Search button and the Open button are set again,
 // before a failure reaches the error box.
+#include <chrono>
 #include <utility>
 
 #include "Application.h"
@@ -11,6 +12,10 @@
 
 namespace quillmere::window {
 namespace {
+
+// Drawing the list after every added row would cost more than the search itself, so while a search
+// runs the list is drawn at the pumps about ten times a second.
+constexpr std::chrono::milliseconds kListRefreshInterval{100};
 
 // Runs an action when the scope is left, normally or by a failure.
 template <typename Action>
@@ -32,7 +37,10 @@ void TfrmMain::btnSearchClick(HWND Sender) {
   EnableWindow(btnSearch, FALSE);
   JvListView1.Clear();
   SetBusy(true);
+  JvListView1.BeginUpdate();
+  std::chrono::steady_clock::time_point drawn{};  // long ago: the first pump draws the emptied list
   const AtScopeExit endOfSearch([&] {
+    JvListView1.EndUpdate();
     SetBusy(false);
     EnableWindow(btnSearch, TRUE);
     EnableWindow(btnOpenInFlex, JvListView1.RowCount() > 0);
@@ -41,7 +49,18 @@ void TfrmMain::btnSearchClick(HWND Sender) {
   });
   SearchSpectra(
       JvSearchFiles1.RootDirectory, [this] { return WindowText(edSearchText); },
-      [this] { application_.ProcessMessages(); }, JvListView1);
+      [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - drawn < kListRefreshInterval) {
+          application_.ProcessMessages();
+          return;
+        }
+        drawn = now;
+        JvListView1.EndUpdate();
+        application_.ProcessMessages();
+        JvListView1.BeginUpdate();
+      },
+      JvListView1);
 }
 
 }  // namespace quillmere::window

@@ -34,7 +34,9 @@ int CALLBACK HeaderOrder(LPARAM a, LPARAM b, LPARAM sort) {
 }  // namespace
 
 TJvListView::~TJvListView() {
-  if (handle_ && IsWindow(handle_)) RemoveWindowSubclass(handle_, SubclassProc, kSubclassId);
+  if (handle_ && IsWindow(handle_)) {
+    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listViewProc_));
+  }
 }
 
 void TJvListView::Attach(HWND listView, int dpi, TApplication& application) {
@@ -50,7 +52,11 @@ void TJvListView::Attach(HWND listView, int dpi, TApplication& application) {
     column.iSubItem = static_cast<int>(i);
     ListView_InsertColumn(handle_, static_cast<int>(i), &column);
   }
-  SetWindowSubclass(handle_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  // Replacing the procedure, not SetWindowSubclass: under Wine every message to a window with a
+  // subclass callback costs a lookup of over 100 us, and a search sends several per added row.
+  SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  listViewProc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
 }
 
 void TJvListView::Clear() {
@@ -59,6 +65,17 @@ void TJvListView::Clear() {
   lastAppended_ = nullptr;
   lastAppendedIndex_ = -1;
   inCaptionOrder_ = true;
+}
+
+void TJvListView::BeginUpdate() {
+  if (updateDepth_++ == 0) SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+}
+
+void TJvListView::EndUpdate() {
+  if (updateDepth_ > 0 && --updateDepth_ == 0) {
+    SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(handle_, nullptr, TRUE);
+  }
 }
 
 ResultRow* TJvListView::RowAt(int index) const noexcept {
@@ -261,9 +278,9 @@ LRESULT CALLBACK TJvListView::EditorProc(HWND window, UINT message, WPARAM wPara
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TJvListView::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                           UINT_PTR, DWORD_PTR self) {
-  auto& list = *reinterpret_cast<TJvListView*>(self);
+LRESULT CALLBACK TJvListView::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto& list = *reinterpret_cast<TJvListView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  const WNDPROC listViewProc = list.listViewProc_;
   switch (message) {
     case WM_KEYUP:
       if (wParam == 'C' && GetKeyState(VK_CONTROL) < 0) {
@@ -275,11 +292,11 @@ LRESULT CALLBACK TJvListView::SubclassProc(HWND window, UINT message, WPARAM wPa
       list.SelectFirstRow(static_cast<std::uint64_t>(wParam));
       return 0;
     case WM_NCDESTROY:
-      RemoveWindowSubclass(window, SubclassProc, kSubclassId);
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listViewProc));
       list.handle_ = nullptr;
       break;
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return CallWindowProcW(listViewProc, window, message, wParam, lParam);
 }
 
 }  // namespace quillmere::window

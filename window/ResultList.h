@@ -39,6 +39,11 @@ class TJvListView final : public quillmere::SpectrumRows {
   // Removes every row with its selection and focus; the reverse marker stays.
   void Clear();
 
+  // Suspends drawing while rows come in: a list view that is drawn after every inserted row costs
+  // milliseconds per row. The last EndUpdate draws the list once. Calls nest.
+  void BeginUpdate();
+  void EndUpdate();
+
   // SpectrumRows: a new row with this caption, put into caption order; then its values one by one.
   void AppendRow(const std::u16string& filename) override;
   void AddValue(const std::u16string& value) override;
@@ -60,8 +65,7 @@ class TJvListView final : public quillmere::SpectrumRows {
   bool HandleNotify(const NMHDR& header, LRESULT& result);
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                       UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR id, DWORD_PTR self);
   std::optional<std::u16string> AcceptedEdit(const wchar_t* notifiedText) const;
@@ -72,13 +76,15 @@ class TJvListView final : public quillmere::SpectrumRows {
   void SelectFirstRow(std::uint64_t serial);
 
   HWND handle_ = nullptr;
+  WNDPROC listViewProc_ = nullptr;  // the list view's own procedure, which ListProc passes on to
   TApplication* application_ = nullptr;
   std::deque<ResultRow> rows_;  // in the order added; the list view holds pointers into it
   ResultRow* lastAppended_ = nullptr;
   int lastAppendedIndex_ = -1;
   std::uint64_t nextSerial_ = 1;
   bool inCaptionOrder_ = true;
-  bool editCancelled_ = false;  // Esc was pressed in the caption editor
+  bool editCancelled_ = false;
+  int updateDepth_ = 0;  // Esc was pressed in the caption editor
   std::optional<int> reverseMarker_;
 };
 

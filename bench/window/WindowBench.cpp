@@ -1,0 +1,145 @@
+// Benchmarks of the main window, in the window's own process under Wine.
+//   window-bench add N             N rows through the result list's own add, then N rows into a list
+//                                  view that re-sorts all its rows after every add (the baseline);
+//                                  prints both times, their ratio and the process's peak memory
+//   window-bench search DIR TEXT   a search from the shown window: from the click on Search until
+//                                  the handler returns; prints the time and the number of rows
+#include <windows.h>
+
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Application.h"
+#include "MainForm.h"
+#include "ResultOrder.h"
+#include "WideText.h"
+
+namespace {
+
+using quillmere::window::ResultRow;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Paths in the instruments' folder layout, in a fixed shuffled order.
+std::vector<std::u16string> Captions(int count) {
+  std::vector<std::u16string> captions;
+  for (int i = 0; i < count; ++i) {
+    const std::wstring path = L"D:\\Data\\Plate" + std::to_wstring(i / 480) + L"\\Sample" +
+                              std::to_wstring(i / 96 % 5) + L"\\0_" + wchar_t(L'A' + i / 12 % 8) +
+                              std::to_wstring(1 + i % 12) + L"\\1\\1SLin\\acqus";
+    captions.push_back(quillmere::window::FromWide(path));
+  }
+  std::shuffle(captions.begin(), captions.end(), std::mt19937(20240101));
+  return captions;
+}
+
+int CALLBACK ByCaption(LPARAM a, LPARAM b, LPARAM) {
+  return quillmere::window::CompareCaptions(*reinterpret_cast<const ResultRow*>(a),
+                                            *reinterpret_cast<const ResultRow*>(b));
+}
+
+// The list as a list view that sorts itself on every caption set would keep it.
+double BaselineAdd(HWND parent, const std::vector<std::u16string>& captions) {
+  HWND list = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT, 0, 0, 700, 240, parent, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  LVCOLUMNW column{};
+  column.mask = LVCF_WIDTH;
+  column.cx = 350;
+  ListView_InsertColumn(list, 0, &column);
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);  // as the list is during a search
+  std::deque<ResultRow> rows;
+  const auto start = Clock::now();
+  for (const std::u16string& caption : captions) {
+    ResultRow& row = rows.emplace_back(ResultRow{caption, {}});
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = ListView_GetItemCount(list);
+    item.pszText = const_cast<wchar_t*>(quillmere::window::AsWide(row.Caption));
+    item.lParam = reinterpret_cast<LPARAM>(&row);
+    ListView_InsertItem(list, &item);
+    ListView_SortItems(list, ByCaption, 0);
+  }
+  const double seconds = SecondsSince(start);
+  DestroyWindow(list);
+  return seconds;
+}
+
+double OwnAdd(quillmere::window::TfrmMain& form, const std::vector<std::u16string>& captions) {
+  form.JvListView1.BeginUpdate();  // as during a search
+  const auto start = Clock::now();
+  for (const std::u16string& caption : captions) {
+    form.JvListView1.AppendRow(caption);
+    form.JvListView1.AddValue(u"comment");
+    form.JvListView1.AddValue(u"2024-01-01");
+    form.JvListView1.AddValue(u"positive");
+  }
+  const double seconds = SecondsSince(start);
+  form.JvListView1.EndUpdate();
+  return seconds;
+}
+
+bool InCaptionOrder(const quillmere::window::TJvListView& list) {
+  for (int i = 1; i < list.RowCount(); ++i) {
+    if (quillmere::window::CompareCaptions(list.Row(i - 1), list.Row(i)) > 0) return false;
+  }
+  return true;
+}
+
+size_t PeakMemoryKb() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
+  return counters.PeakWorkingSetSize / 1024;
+}
+
+int Add(int count) {
+  quillmere::window::TApplication application;
+  quillmere::window::TfrmMain form(application);
+  const std::vector<std::u16string> captions = Captions(count);
+  const double own = OwnAdd(form, captions);
+  if (!InCaptionOrder(form.JvListView1) || form.JvListView1.RowCount() != count) {
+    std::fprintf(stderr, "the list is not in caption order\n");
+    return 1;
+  }
+  const size_t ownPeak = PeakMemoryKb();
+  form.JvListView1.Clear();
+  const double baseline = BaselineAdd(form.Handle(), captions);
+  std::printf("rows %d\nown add s %.4f\nbaseline s %.4f\nratio %.1f\npeak after own add KB %zu\n", count, own,
+              baseline, baseline / own, ownPeak);
+  return 0;
+}
+
+int Search(const wchar_t* root, const wchar_t* text) {
+  quillmere::window::TApplication application;
+  quillmere::window::TfrmMain form(application);
+  form.Show(SW_SHOWNORMAL);
+  application.ProcessMessages();
+  form.SetStartDirectory(quillmere::window::FromWide(root));
+  SetWindowTextW(form.edSearchText, text);
+  const auto start = Clock::now();
+  SendMessageW(form.btnSearch, BM_CLICK, 0, 0);
+  const double seconds = SecondsSince(start);
+  std::printf("rows %d\nwindow search s %.3f\npeak KB %zu\n", form.JvListView1.RowCount(), seconds, PeakMemoryKb());
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  const std::wstring mode = argc > 1 ? argv[1] : L"";
+  if (mode == L"add" && argc == 3) return Add(std::max(1, _wtoi(argv[2])));
+  if (mode == L"search" && argc == 4) return Search(argv[2], argv[3]);
+  std::fprintf(stderr, "usage: window-bench add N | window-bench search DIR TEXT\n");
+  return 2;
+}

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Builds Quillmere.exe and opens its window under Wine. The first time it writes a small demo tree of
+# spectra under the build folder and, when no start directory is stored yet, stores that tree as
+# LastPath in HKCU\Software\Quillmere of the build's Wine prefix, so that a search finds something.
+# With no usable display it starts a virtual one, runs a search in the window (xdotool), saves a
+# screenshot, prints where it is and ends the program.
+#   tools/run.sh [SEARCH_TEXT]        (SEARCH_TEXT for the run without a display; default: coli)
+set -euo pipefail
+source "$(dirname "$0")/env.sh"
+search_text=${1:-coli}
+
+"$root/tools/setup.sh" "$build"
+cmake -S "$root" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build/windows" -j2 --target Quillmere flexanalysis-standin >/dev/null
+"$root/tools/register-standin.sh"
+exe=$build/windows/window/Quillmere.exe
+
+# A few dozen spectra in the instruments' folder layout, with varied comments, dates and polarities.
+make_demo_tree() {
+  local dir=$1 organisms=("Escherichia coli" "Bacillus subtilis" "Staphylococcus aureus"
+    "Pseudomonas aeruginosa" "Klebsiella pneumoniae" "Enterococcus faecalis")
+  local i plate well folder cmt2
+  for i in $(seq 0 35); do
+    plate=$(printf 'Plate%02d' $((i / 12 + 1)))
+    well=$(printf '0_%s%d' "$(echo ABCDEFGH | cut -c$((i % 8 + 1)))" $((i % 12 + 1)))
+    folder=$dir/$plate/$well/1/1SLin
+    mkdir -p "$folder"
+    cmt2=""; [ $((i % 3)) = 0 ] && cmt2="replicate $((i % 4 + 1))"
+    printf '%s\r\n' "##TITLE= Parameter file, Version 2.0" "##JCAMPDX= 5.0" \
+      "##ORIGIN= Bruker Daltonik GmbH" \
+      "##\$AQ_DATE= <2024-$(printf '%02d' $((i % 12 + 1)))-$(printf '%02d' $((i % 28 + 1)))T09:$(printf '%02d' $i):00.000+01:00>" \
+      "##\$CMT1= <${organisms[$((i % ${#organisms[@]}))]}>" "##\$CMT2= <$cmt2>" "##\$CMT3= <>" \
+      "##\$POLARI= $(((i / 5) % 2))" "##END=" >"$folder/acqus"
+    head -c 4096 /dev/zero >"$folder/fid"
+  done
+}
+
+demo=$build/demo-spectra
+if [ ! -f "$demo/.complete" ]; then
+  rm -rf "$demo"
+  make_demo_tree "$demo"
+  touch "$demo/.complete"
+fi
+if ! wine reg query 'HKCU\Software\Quillmere' /v LastPath >/dev/null 2>&1; then
+  wine reg add 'HKCU\Software\Quillmere' /v LastPath /t REG_SZ /d "$(winepath -w "$demo")" /f >/dev/null 2>&1
+  echo "run: start directory set to the demo tree $(winepath -w "$demo")"
+fi
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec wine "$exe"
+fi
+
+# No display: a virtual one, a search typed into the window, a screenshot. A Wine server left running
+# in the prefix would make start_display fail, so it ends first.
+wineserver -k 2>/dev/null || true
+start_display
+wine "$exe" &
+window=""
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Quillmere - ' 2>/dev/null | head -1) && [ -n "$window" ] && break
+  sleep 0.2
+done
+[ -n "$window" ] || { echo "run: the window did not appear" >&2; exit 1; }
+sleep 1
+# Focus starts in the start directory field; the search text comes two tabs later, Search one back.
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" Tab Tab
+xdotool type --window "$window" --delay 20 "$search_text"
+xdotool key --window "$window" shift+Tab space
+sleep 3
+shot=$build/quillmere-window.png
+import -window "$window" "$shot"
+echo "run: screenshot of the window after a search for '$search_text': $shot"
