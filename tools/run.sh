@@ -26,7 +26,7 @@ make_demo_tree() {
     well=$(printf '0_%s%d' "$(echo ABCDEFGH | cut -c$((i % 8 + 1)))" $((i % 12 + 1)))
     folder=$dir/$plate/$well/1/1SLin
     mkdir -p "$folder"
-    cmt2=""; [ $((i % 3)) = 0 ] && cmt2="replicate $((i % 4 + 1))"
+    cmt2=""; [ $((i % 5)) = 0 ] && cmt2="replicate $((i % 4 + 1))"
     printf '%s\r\n' "##TITLE= Parameter file, Version 2.0" "##JCAMPDX= 5.0" \
       "##ORIGIN= Bruker Daltonik GmbH" \
       "##\$AQ_DATE= <2024-$(printf '%02d' $((i % 12 + 1)))-$(printf '%02d' $((i % 28 + 1)))T09:$(printf '%02d' $i):00.000+01:00>" \
@@ -63,12 +63,14 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "run: the window did not appear" >&2; exit 1; }
 sleep 1
-# Focus starts in the start directory field; the search text comes two tabs later, Search one back.
-xdotool windowfocus --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" Tab Tab
-xdotool type --window "$window" --delay 20 "$search_text"
-xdotool key --window "$window" shift+Tab space
+# Clicks at the designed places (96 dpi): into the search text field, then on Search.
+xdotool mousemove --window "$window" 150 76 click 1
+sleep 0.3
+xdotool type --delay 30 "$search_text"
+sleep 0.3
+xdotool mousemove --window "$window" 385 77 click 1
 sleep 3
+xdotool mousemove --window "$window" 300 250
 shot=$build/quillmere-window.png
 import -window "$window" "$shot"
 echo "run: screenshot of the window after a search for '$search_text': $shot"

@@ -3,6 +3,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "Application.h"
 #include "Errors.h"
 #include "Layout.h"
@@ -75,8 +77,26 @@ TfrmMain::~TfrmMain() {
   handle_.Reset();
 }
 
+// A label grows to hold its text, as labels that size themselves do: the designed sizes fit the
+// designed font, and another rendering of it (Wine's Tahoma is wider) would cut the text off.
+RECT TfrmMain::DesignBounds(const ControlDescription& control, HWND child) const {
+  RECT bounds = Scale(control.Bounds, dpi_);
+  if (lstrcmpiW(control.ClassName, L"STATIC") != 0) return bounds;
+  HDC dc = GetDC(child);
+  if (!dc) return bounds;
+  HGDIOBJ previous = SelectObject(dc, font_.Get());
+  SIZE text{};
+  GetTextExtentPoint32W(dc, control.Text, lstrlenW(control.Text), &text);
+  SelectObject(dc, previous);
+  ReleaseDC(child, dc);
+  bounds.right = std::max(bounds.right, bounds.left + text.cx);
+  bounds.bottom = std::max(bounds.bottom, bounds.top + text.cy);
+  return bounds;
+}
+
 void TfrmMain::CreateControls() {
-  for (const ControlDescription& control : kControls) {
+  for (size_t i = 0; i < kControls.size(); ++i) {
+    const ControlDescription& control = kControls[i];
     const RECT bounds = Scale(control.Bounds, dpi_);
     HWND child = CreateWindowExW(control.ExStyle, control.ClassName, control.Text,
                                  WS_CHILD | WS_VISIBLE | control.Style, bounds.left, bounds.top,
@@ -88,6 +108,10 @@ void TfrmMain::CreateControls() {
     }
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     EnableWindow(child, control.Enabled);
+    designBounds_[i] = DesignBounds(control, child);
+    const RECT& placed = designBounds_[i];
+    SetWindowPos(child, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
   }
   AttachStartDirectory();
   btnSearch = Control(ControlId::btnSearch);
@@ -112,10 +136,11 @@ void TfrmMain::SetClientSize() {
 }
 
 void TfrmMain::LayOut(SIZE clientSize) {
-  if (!JvDirectoryEdit) return;
+  if (!JvListView1.Handle()) return;  // not all controls made yet
   const SIZE designSize = DesignClientSize(dpi_);
-  for (const ControlDescription& control : kControls) {
-    const RECT bounds = Anchored(Scale(control.Bounds, dpi_), designSize, clientSize, control.Anchors);
+  for (size_t i = 0; i < kControls.size(); ++i) {
+    const ControlDescription& control = kControls[i];
+    const RECT bounds = Anchored(designBounds_[i], designSize, clientSize, control.Anchors);
     SetWindowPos(Control(control.Id), nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
                  bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <string>
 
 #include "DirectoryEdit.h"
@@ -84,6 +85,7 @@ class TfrmMain {
   void AttachStartDirectory();
   void SetClientSize();
   void LayOut(SIZE clientSize);
+  RECT DesignBounds(const ControlDescription& control, HWND child) const;
   void SetBusy(bool busy);
   void OnCommand(int id, int code);
   void OnClose();
@@ -95,6 +97,8 @@ class TfrmMain {
   UniqueFont font_;
   UniqueIcon icon_;
   UniqueIcon smallIcon_;
+  // Each control's place in the designed client area, scaled; LayOut anchors from these.
+  std::array<RECT, kControls.size()> designBounds_{};
   bool busy_ = false;
   HWND lastFocus_ = nullptr;
 };

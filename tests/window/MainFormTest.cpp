@@ -24,10 +24,29 @@ SIZE ClientSize(HWND window) {
   return {client.right, client.bottom};
 }
 
+bool IsLabel(HWND control) {
+  wchar_t className[16] = {};
+  GetClassNameW(control, className, 16);
+  return lstrcmpiW(className, L"Static") == 0;
+}
+
+// Labels may be wider or higher than designed: they grow to hold their text in the font at hand.
 void ExpectBounds(HWND control, const RECT& expected, const char* name) {
   const RECT bounds = ClientBounds(control);
   EXPECT_EQ(bounds.left, expected.left) << name;
   EXPECT_EQ(bounds.top, expected.top) << name;
+  if (IsLabel(control)) {
+    EXPECT_GE(bounds.right - bounds.left, expected.right - expected.left) << name;
+    EXPECT_GE(bounds.bottom - bounds.top, expected.bottom - expected.top) << name;
+    HDC dc = GetDC(control);
+    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    const std::u16string text = WindowText(control);
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, AsWide(text), static_cast<int>(text.size()), &extent);
+    ReleaseDC(control, dc);
+    EXPECT_GE(bounds.right - bounds.left, extent.cx) << name;
+    return;
+  }
   EXPECT_EQ(bounds.right - bounds.left, expected.right - expected.left) << name;
   EXPECT_EQ(bounds.bottom - bounds.top, expected.bottom - expected.top) << name;
 }
