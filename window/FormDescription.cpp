@@ -8,7 +8,9 @@
 namespace quillmere::window {
 namespace {
 
-constexpr RECT At(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
+constexpr RECT At(int left, int top, int width, int height) {
+  return {left, top, left + width, top + height};
+}
 
 constexpr DWORD kCommandLink = WS_TABSTOP | BS_COMMANDLINK;
 // Report view; several rows can be selected (no LVS_SINGLESEL); the selection is drawn only while
@@ -18,12 +20,8 @@ constexpr DWORD kResultList = WS_TABSTOP | LVS_REPORT | LVS_EDITLABELS;
 }  // namespace
 
 const FormDescription kForm{
-    L"Quillmere - by the Quillmere developers",
-    {765, 415},
-    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-    WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,
-    L"Tahoma",
-    8,
+    L"Quillmere - by the Quillmere developers", {765, 415}, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    WS_EX_APPWINDOW | WS_EX_CONTROLPARENT,      L"Tahoma",  8,
 };
 
 const std::array<ControlDescription, 7> kControls{{

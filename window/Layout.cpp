@@ -24,7 +24,8 @@ void AnchorAxis(LONG& start, LONG& end, LONG designLength, LONG length, bool nea
 RECT Scale(const RECT& bounds, int dpi) noexcept {
   const int left = Scale(bounds.left, dpi);
   const int top = Scale(bounds.top, dpi);
-  return {left, top, left + Scale(bounds.right - bounds.left, dpi), top + Scale(bounds.bottom - bounds.top, dpi)};
+  return {left, top, left + Scale(bounds.right - bounds.left, dpi),
+          top + Scale(bounds.bottom - bounds.top, dpi)};
 }
 
 RECT Anchored(const RECT& designBounds, SIZE designSize, SIZE clientSize, unsigned anchors) noexcept {

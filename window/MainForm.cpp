@@ -32,8 +32,8 @@ void RegisterWindowClass(WNDPROC windowProc) {
 }
 
 HICON LoadProgramIcon(int size) {
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIconResource),
-                                       IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
+                                       size, size, LR_DEFAULTCOLOR));
 }
 
 SIZE DesignClientSize(int dpi) { return {Scale(kForm.ClientSize.cx, dpi), Scale(kForm.ClientSize.cy, dpi)}; }
@@ -98,11 +98,10 @@ void TfrmMain::CreateControls() {
   for (size_t i = 0; i < kControls.size(); ++i) {
     const ControlDescription& control = kControls[i];
     const RECT bounds = Scale(control.Bounds, dpi_);
-    HWND child = CreateWindowExW(control.ExStyle, control.ClassName, control.Text,
-                                 WS_CHILD | WS_VISIBLE | control.Style, bounds.left, bounds.top,
-                                 bounds.right - bounds.left, bounds.bottom - bounds.top, handle_.Get(),
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.Id)),
-                                 GetModuleHandleW(nullptr), nullptr);
+    HWND child = CreateWindowExW(
+        control.ExStyle, control.ClassName, control.Text, WS_CHILD | WS_VISIBLE | control.Style, bounds.left,
+        bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, handle_.Get(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.Id)), GetModuleHandleW(nullptr), nullptr);
     if (!child) {
       throw Exception(u"The control " + FromWide(control.Name) + u" cannot be created");
     }
@@ -110,8 +109,8 @@ void TfrmMain::CreateControls() {
     EnableWindow(child, control.Enabled);
     designBounds_[i] = DesignBounds(control, child);
     const RECT& placed = designBounds_[i];
-    SetWindowPos(child, nullptr, placed.left, placed.top, placed.right - placed.left, placed.bottom - placed.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(child, nullptr, placed.left, placed.top, placed.right - placed.left,
+                 placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   AttachStartDirectory();
   btnSearch = Control(ControlId::btnSearch);

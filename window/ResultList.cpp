@@ -273,7 +273,8 @@ std::optional<std::u16string> TJvListView::AcceptedEdit(const wchar_t* notifiedT
 
 LRESULT CALLBACK TJvListView::EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                          DWORD_PTR self) {
-  if (message == WM_KEYDOWN && wParam == VK_ESCAPE) reinterpret_cast<TJvListView*>(self)->editCancelled_ = true;
+  if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
+    reinterpret_cast<TJvListView*>(self)->editCancelled_ = true;
   if (message == WM_NCDESTROY) RemoveWindowSubclass(window, EditorProc, kSubclassId);
   return DefSubclassProc(window, message, wParam, lParam);
 }

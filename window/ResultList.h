@@ -66,8 +66,8 @@ class TJvListView final : public quillmere::SpectrumRows {
 
  private:
   static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                     UINT_PTR id, DWORD_PTR self);
+  static LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
   std::optional<std::u16string> AcceptedEdit(const wchar_t* notifiedText) const;
   ResultRow* RowAt(int index) const noexcept;
   int InsertionIndex(const ResultRow& row) const noexcept;

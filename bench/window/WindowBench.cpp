@@ -5,7 +5,7 @@
 //   window-bench search DIR TEXT   a search from the shown window: from the click on Search until
 //                                  the handler returns; prints the time and the number of rows
 #include <windows.h>
-
+// The headers below need <windows.h> first.
 #include <commctrl.h>
 #include <psapi.h>
 
@@ -130,7 +130,8 @@ int Search(const wchar_t* root, const wchar_t* text) {
   const auto start = Clock::now();
   SendMessageW(form.btnSearch, BM_CLICK, 0, 0);
   const double seconds = SecondsSince(start);
-  std::printf("rows %d\nwindow search s %.3f\npeak KB %zu\n", form.JvListView1.RowCount(), seconds, PeakMemoryKb());
+  std::printf("rows %d\nwindow search s %.3f\npeak KB %zu\n", form.JvListView1.RowCount(), seconds,
+              PeakMemoryKb());
   return 0;
 }
 

@@ -1,10 +1,9 @@
 // The error box's texts: which message a failure shows, the full-stop rule and the program's title.
-#include "ErrorReport.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
+#include "ErrorReport.h"
 #include "Errors.h"
 
 namespace quillmere::window {
@@ -41,7 +40,8 @@ TEST(WithFullStop, IsAddedOnlyAfterACharacterAboveTheFullStop) {
   const struct {
     std::u16string text, shown;
   } cases[] = {
-      {u"Datei x kann nicht geöffnet werden. Zugriff verweigert", u"Datei x kann nicht geöffnet werden. Zugriff verweigert."},
+      {u"Datei x kann nicht geöffnet werden. Zugriff verweigert",
+       u"Datei x kann nicht geöffnet werden. Zugriff verweigert."},
       {u"Unable to create key 'Software\\Quillmere'", u"Unable to create key 'Software\\Quillmere'"},
       {u"ends in a stop.", u"ends in a stop."},
       {u"(in brackets)", u"(in brackets)"},

@@ -1,9 +1,8 @@
 // Scaling to the screen's density and the anchor rule.
-#include "Layout.h"
-
 #include <gtest/gtest.h>
 
 #include "FormDescription.h"
+#include "Layout.h"
 
 namespace quillmere::window {
 namespace {
@@ -38,8 +37,8 @@ TEST(Layout, AnchorsKeepTheDistancesToTheirEdges) {
   };
   for (const auto& c : cases) {
     const RECT placed = Anchored(c.bounds, design, c.client, c.anchors);
-    EXPECT_TRUE(placed == c.expected) << placed.left << "," << placed.top << "," << placed.right << ","
-                                      << placed.bottom;
+    EXPECT_TRUE(placed == c.expected)
+        << placed.left << "," << placed.top << "," << placed.right << "," << placed.bottom;
   }
 }
 

@@ -1,7 +1,7 @@
 // The main window as a user meets it: its controls from the description, the layout when resized
 // and at another density, and a search from the window with its states, its pump and its failures.
 #include <windows.h>
-
+// The headers below need <windows.h> first.
 #include <commctrl.h>
 
 #include "Layout.h"
@@ -75,7 +75,8 @@ TEST_F(MainFormTest, ControlsStandAsTheDescriptionSaysInTabOrder) {
   EXPECT_EQ(GetWindowLongW(Form().btnSearch, GWL_STYLE) & BS_TYPEMASK, BS_COMMANDLINK);
 
   EXPECT_EQ(GetFocus(), Form().JvDirectoryEdit);
-  HWND expected[] = {Form().btnSearch, Form().edSearchText, Form().btnOpenInFlex, List(), Form().JvDirectoryEdit};
+  HWND expected[] = {Form().btnSearch, Form().edSearchText, Form().btnOpenInFlex, List(),
+                     Form().JvDirectoryEdit};
   EnableWindow(Form().btnOpenInFlex, TRUE);  // a disabled control is passed over
   HWND at = Form().JvDirectoryEdit;
   for (HWND next : expected) {
@@ -84,7 +85,8 @@ TEST_F(MainFormTest, ControlsStandAsTheDescriptionSaysInTabOrder) {
   }
 
   LOGFONTW font{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Form().edSearchText, WM_GETFONT, 0, 0)), sizeof(font), &font);
+  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Form().edSearchText, WM_GETFONT, 0, 0)), sizeof(font),
+             &font);
   EXPECT_EQ(font.lfHeight, -11);
   EXPECT_STREQ(font.lfFaceName, L"Tahoma");
 
@@ -108,8 +110,8 @@ TEST_F(MainFormTest, ControlsStandAsTheDescriptionSaysInTabOrder) {
 TEST_F(MainFormTest, ResizingMovesTheOpenButtonWithTheCornerAndResizesTheList) {
   RECT window;
   GetWindowRect(Form().Handle(), &window);
-  SetWindowPos(Form().Handle(), nullptr, 0, 0, window.right - window.left - 40, window.bottom - window.top - 30,
-               SWP_NOMOVE | SWP_NOZORDER);
+  SetWindowPos(Form().Handle(), nullptr, 0, 0, window.right - window.left - 40,
+               window.bottom - window.top - 30, SWP_NOMOVE | SWP_NOZORDER);
   ExpectBounds(Form().btnOpenInFlex, {508, 336, 700, 377}, "btnOpenInFlex");
   ExpectBounds(List(), {24, 104, 700, 317}, "JvListView1");
   ExpectBounds(Form().btnSearch, {335, 57, 440, 98}, "btnSearch");
@@ -122,7 +124,8 @@ TEST(MainFormAtOtherDensity, ScalesEveryPositionSizeAndTheFont) {
   TfrmMain form(application, 144);
   EXPECT_EQ(ClientSize(form.Handle()).cx, 1148);
   EXPECT_EQ(ClientSize(form.Handle()).cy, 623);
-  for (const ControlDescription& control : kControls) ExpectBounds(form.Control(control.Id), Scale(control.Bounds, 144), "");
+  for (const ControlDescription& control : kControls)
+    ExpectBounds(form.Control(control.Id), Scale(control.Bounds, 144), "");
   EXPECT_EQ(ListView_GetColumnWidth(form.JvListView1.Handle(), 0), 525);
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form.btnSearch, WM_GETFONT, 0, 0)), sizeof(font), &font);
@@ -175,7 +178,8 @@ TEST_F(MainFormTest, SearchWithoutStartDirectoryOnlyClearsTheList) {
 
 TEST_F(MainFormTest, AFailingFifthHitLeavesFourRowsAndAPartOneThenTheErrorBox) {
   for (char folder = '1'; folder <= '4'; ++folder) {
-    tree.Write(std::u16string(u"hit") + char16_t(folder) + u"/acqus", Acqus("fine", "2024-02-0" + std::string(1, folder), "0"));
+    tree.Write(std::u16string(u"hit") + char16_t(folder) + u"/acqus",
+               Acqus("fine", "2024-02-0" + std::string(1, folder), "0"));
   }
   tree.Write(u"hit5/acqus", Acqus("broken", "2024-02-05", "ab"));
   Search(tree.Root());
@@ -215,7 +219,8 @@ TEST_F(MainFormTest, EnterInTheSearchFieldStartsNoSearch) {
 }
 
 TEST_F(MainFormTest, ClosingDuringASearchStoresAtOnceAndEndsWhenTheSearchHasEnded) {
-  for (const char16_t* folder : {u"a", u"b", u"c"}) tree.Write(std::u16string(folder) + u"/acqus", Acqus("x", "d", "1"));
+  for (const char16_t* folder : {u"a", u"b", u"c"})
+    tree.Write(std::u16string(folder) + u"/acqus", Acqus("x", "d", "1"));
   bool terminatedDuringSearch = false, busyThen = false;
   PostMessageW(Form().Handle(), WM_CLOSE, 0, 0);
   atNextPump.Queue([&] {

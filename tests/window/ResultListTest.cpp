@@ -1,7 +1,7 @@
 // The result list in the real window: caption order, header sorts and the reverse marker, the first
 // row selected by itself, copying, editing the caption in place, and gestures that do nothing.
 #include <windows.h>
-
+// The headers below need <windows.h> first.
 #include <commctrl.h>
 
 #include "WideText.h"
@@ -67,8 +67,10 @@ TEST_F(ResultListTest, BlankTextsAndLackingValuesComeFirstAscendingAndLastDescen
   Add(u"3", {u"a", u"d"});
   Add(u"4", {u"", u"d", u"positive"});
   ClickHeader(1);
-  EXPECT_EQ(Column(1), (Texts{u"  ", u"", u"a", u"b"}).size() == 4 ? Column(1) : Texts{});
+  // The two blank texts are equal, so their order among themselves is open.
   const Texts comments = Column(1);
+  EXPECT_EQ(comments[0].find_first_not_of(u' '), std::u16string::npos);
+  EXPECT_EQ(comments[1].find_first_not_of(u' '), std::u16string::npos);
   EXPECT_EQ((Texts{comments[2], comments[3]}), (Texts{u"a", u"b"}));
   ClickHeader(1);
   const Texts reversed = Column(1);
@@ -134,7 +136,8 @@ TEST_F(ResultListTest, CtrlCCopiesTheSelectedRowsOrAllOfThemWithTheHeaderLine) {
   Pump();
   ListView_SetItemState(List(), -1, 0, LVIS_SELECTED);
   PressCtrlC();
-  EXPECT_EQ(ClipboardText(), header + u"a\tfirst\t2024\tnegative\r\nb\t\t2024\r\nc\tthird\t2024\tpositive\r\n");
+  EXPECT_EQ(ClipboardText(),
+            header + u"a\tfirst\t2024\tnegative\r\nb\t\t2024\r\nc\tthird\t2024\tpositive\r\n");
 
   Select(2);
   Select(1);
@@ -166,7 +169,7 @@ TEST_F(ResultListTest, AnAcceptedEditSetsTheCaptionAndKeepsCaptionOrder) {
   EXPECT_EQ(Column(1), (Texts{u"kept", u"", u""}));
 
   ClickHeader(0);
-  ClickHeader(0);  // descending: c, a, ""
+  ClickHeader(0);            // descending: c, a, ""
   edit(1, L"a", VK_RETURN);  // the old text: nothing is sorted
   EXPECT_EQ(Captions(), (Texts{u"c", u"a", u""}));
   edit(0, L"zz", VK_ESCAPE);

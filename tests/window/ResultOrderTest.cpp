@@ -1,9 +1,9 @@
 // The result list's comparisons and its clipboard text, apart from any window.
-#include "ResultOrder.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
+
+#include "ResultOrder.h"
 
 namespace quillmere::window {
 namespace {
@@ -15,13 +15,11 @@ TEST(ResultOrder, ValueRuleComparesCodeUnitsWithBlankTextsFirst) {
     std::u16string_view x, y;
     int order;
   } cases[] = {
-      {u"C", u"b", -1},       // capitals before small letters
-      {u"a", u"ab", -1},      // a beginning comes first
-      {u"\u00e4", u"z", 1},   // by code unit, not by alphabet
-      {u"", u"a", -1},
-      {u"  \t", u"", 0},      // blank texts are equal
-      {u" ", u"!", -1},
-      {u" b", u"a", -1},      // blanks count where a text is not blank
+      {u"C", u"b", -1},                         // capitals before small letters
+      {u"a", u"ab", -1},                        // a beginning comes first
+      {u"\u00e4", u"z", 1},                     // by code unit, not by alphabet
+      {u"", u"a", -1},      {u"  \t", u"", 0},  // blank texts are equal
+      {u" ", u"!", -1},     {u" b", u"a", -1},  // blanks count where a text is not blank
       {u"x", u"x", 0},
   };
   for (const auto& c : cases) {

@@ -103,7 +103,8 @@ AtNextPump::~AtNextPump() {
 }
 
 void AtNextPump::Queue(std::function<void()> action) {
-  PostMessageW(window_, kRunQueuedAction, 0, reinterpret_cast<LPARAM>(new std::function<void()>(std::move(action))));
+  PostMessageW(window_, kRunQueuedAction, 0,
+               reinterpret_cast<LPARAM>(new std::function<void()>(std::move(action))));
 }
 
 LRESULT CALLBACK AtNextPump::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

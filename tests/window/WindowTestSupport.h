@@ -3,6 +3,7 @@
 // second thread; code that runs inside the next pump; the clipboard; header clicks.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
@@ -12,8 +13,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "Application.h"
 #include "MainForm.h"
