@@ -26,7 +26,7 @@ start_display() {
     export DISPLAY=:$n
     for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
   fi
-  wineserver -p 60
+  wineserver -p 60 2>/dev/null || true  # already running: fine
   trap stop_display EXIT
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "ComApartment.h"
 #include "WinHandles.h"
 
 namespace quillmere::window {

@@ -49,16 +49,6 @@ using UniqueWindow = UniqueHandle<HWND, &detail::FreeWindow>;
 // Memory that has not been handed over to the clipboard yet.
 using UniqueGlobal = UniqueHandle<HGLOBAL, &detail::FreeGlobal>;
 
-// The thread's single-threaded COM apartment, entered for the lifetime of the owner.
-class ComApartment {
- public:
-  // Throws quillmere::Exception when the thread cannot enter the apartment.
-  ComApartment();
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-  ~ComApartment();
-};
-
 // The clipboard, open for the lifetime of the owner. Opening fails when another window holds it.
 class OpenClipboardScope {
  public:

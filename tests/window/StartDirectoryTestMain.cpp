@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "ComApartment.h"
 #include "WinHandles.h"
 
 int wmain(int argc, wchar_t** argv) {
   testing::InitGoogleTest(&argc, argv);
-  const quillmere::window::ComApartment apartment;
+  const quillmere::ComApartment apartment;
   return RUN_ALL_TESTS();
 }
