@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: the native build (with AddressSanitizer and UBSan), the Windows build under Wine
-# with a virtual display, and a short fuzzing smoke run. Installs what it needs first.
+# Runs every test: the native build (with AddressSanitizer and UBSan), a short fuzzing smoke run, and
+# the Windows build under Wine with a virtual display. Installs what it needs first.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -10,13 +10,18 @@ echo "== native build and tests"
 build_tree native -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_SANITIZE=ON
 ctest --test-dir "$build/native" --output-on-failure -j2
 
+echo "== fuzzing smoke run (30 s)"
+fuzz_log=$build/fuzz-smoke.log
+if "$root/tools/fuzz.sh" 30 >"$fuzz_log" 2>&1; then
+  grep -E '^stat::number_of_executed_units|^Done' "$fuzz_log" || true
+else
+  tail -40 "$fuzz_log"
+  echo "fuzzing found a failure; the whole log is $fuzz_log" >&2
+  exit 1
+fi
+
 echo "== windows build and tests (Wine)"
 build_tree windows -DCMAKE_BUILD_TYPE=Release
 start_display
 "$root/tools/register-standin.sh"
 ctest --test-dir "$build/windows" --output-on-failure
-
-if [ -x "$root/tools/fuzz.sh" ]; then
-  echo "== fuzzing smoke run"
-  "$root/tools/fuzz.sh" 30
-fi
