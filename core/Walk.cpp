@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FileLayer.h"
-#include "SpectrumSearch.h"
+#include "Search.h"
 
 namespace quillmere {
 namespace {

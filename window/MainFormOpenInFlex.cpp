@@ -1,6 +1,6 @@
 // The Open in FlexAnalysis button's handler: opens the list's selected rows in flexAnalysis.
 #include "MainForm.h"
-#include "OpenSpectra.h"
+#include "OpenInFlex.h"
 
 namespace quillmere::window {
 

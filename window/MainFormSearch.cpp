@@ -7,7 +7,7 @@
 
 #include "Application.h"
 #include "MainForm.h"
-#include "SpectrumSearch.h"
+#include "Search.h"
 #include "WideText.h"
 
 namespace quillmere::window {

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "ResultRow.h"
-#include "SpectrumSearch.h"
+#include "Search.h"
 
 namespace quillmere::window {
 

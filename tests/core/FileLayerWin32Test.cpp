@@ -9,7 +9,7 @@
 
 #include "Errors.h"
 #include "ParameterText.h"
-#include "SpectrumSearch.h"
+#include "Search.h"
 #include "TempTree.h"
 
 namespace quillmere {

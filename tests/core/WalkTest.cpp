@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SpectrumSearch.h"
+#include "Search.h"
 #include "TempTree.h"
 
 #ifndef _WIN32

@@ -12,7 +12,7 @@
 #include "FlexAnalysis_OCX.h"
 #include "FlexAnalysis_TLB.h"
 #include "OleError.h"
-#include "OpenSpectra.h"
+#include "OpenInFlex.h"
 #include "StandinAnalyses.h"
 #include "StandinApplication.h"
 #include "StandinSupport.h"

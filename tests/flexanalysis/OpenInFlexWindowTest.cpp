@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "OleError.h"
-#include "OpenSpectra.h"
+#include "OpenInFlex.h"
 #include "StandinSupport.h"
 #include "WindowTestSupport.h"
 

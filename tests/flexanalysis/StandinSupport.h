@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "KernelHandle.h"
-#include "OpenSpectra.h"
+#include "OpenInFlex.h"
 #include "TempTree.h"
 
 namespace quillmere::flexanalysis::testing {

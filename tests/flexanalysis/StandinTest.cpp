@@ -9,7 +9,7 @@
 #include "ComApartment.h"
 #include "FlexAnalysis_OCX.h"
 #include "OleError.h"
-#include "OpenSpectra.h"
+#include "OpenInFlex.h"
 #include "StandinSupport.h"
 #include "Utf16Text.h"
 

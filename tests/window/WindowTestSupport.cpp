@@ -70,9 +70,12 @@ void ErrorBoxWatcher::Watch() {
     if (box) {
       // The message box's text is the static control 0xFFFF.
       ErrorBox seen{Text(box), Text(GetDlgItem(box, 0xFFFF)), GetWindow(box, GW_OWNER)};
+      // Recorded before it is answered: answering lets the window's thread go on to Take() at once.
+      {
+        std::lock_guard lock(mutex_);
+        boxes_.push_back(std::move(seen));
+      }
       SendMessageW(box, WM_COMMAND, IDOK, 0);
-      std::lock_guard lock(mutex_);
-      boxes_.push_back(std::move(seen));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "SpectrumSearch.h"
+#include "Search.h"
 
 namespace quillmere {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "RowPrinter.h"
-#include "SpectrumSearch.h"
+#include "Search.h"
 #include "Utf.h"
 
 #ifdef _WIN32

@@ -5,7 +5,7 @@
 // bytes (SingleByteMatch.h) and decoded only when they are hits; that decoding cannot fail, so
 // deferring it changes nothing but the time taken. Every other file is decoded, and so checked,
 // before the pump, as loading demands.
-#include "SpectrumSearch.h"
+#include "Search.h"
 
 #include <memory>
 #include <optional>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Errors.h"
-#include "SpectrumSearch.h"
+#include "Search.h"
 #include "TempTree.h"
 
 namespace quillmere {

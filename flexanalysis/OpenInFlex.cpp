@@ -1,5 +1,5 @@
 // Opening the selected rows of the result list in flexAnalysis.
-#include "OpenSpectra.h"
+#include "OpenInFlex.h"
 
 namespace quillmere {
 
