@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Plants the faults of tools/mutations.tsv one at a time in a scratch copy of the working tree,
+# rebuilds what each fault touches, runs the suite that should catch it, and reports every fault
+# that survived (its suite still passed). Exits 1 when one survived or could not be planted.
+# Run by hand, not in CI: about a minute per fault.
+#   tools/mutate.sh [NAME_REGEX]      only the faults whose name matches
+#
+# A table line: name, file, the text to find (it must occur on exactly one line of the file), the text
+# that replaces it, and the suite: BUILD:CTEST_NAME[:GTEST_FILTER], BUILD being native or windows.
+set -euo pipefail
+
+repo=$(cd "$(dirname "$0")/.." && pwd)
+table=$repo/tools/mutations.tsv
+only=${1:-}
+work=${QUILLMERE_BUILD:-$repo/build}/mutate
+src=$work/src
+
+# The copy keeps the sources' times, so its builds stay incremental from one run to the next.
+mkdir -p "$src"
+(cd "$repo" && git ls-files -co --exclude-standard -z | tar --null -cf - -T -) | tar -C "$src" -xf -
+
+export QUILLMERE_BUILD=$work/out
+source "$src/tools/env.sh"
+"$root/tools/setup.sh" "$build"
+
+# The suites of the chosen faults.
+suites=$(awk -F'\t' -v only="$only" 'NF >= 5 && $1 !~ /^#/ && (only == "" || $1 ~ only) { print $5 }' \
+  "$table" | sort -u)
+builds=$(cut -d: -f1 <<<"$suites" | sort -u)
+for kind in $builds; do
+  case $kind in
+    native) build_tree native -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_SANITIZE=ON >/dev/null ;;
+    windows) build_tree windows -DCMAKE_BUILD_TYPE=Release >/dev/null ;;
+    *) echo "mutate: unknown build '$kind' in $table" >&2; exit 2 ;;
+  esac
+done
+if grep -q '^windows:' <<<"$suites"; then
+  start_display
+  "$root/tools/register-standin.sh"
+fi
+
+# Runs one suite; its output goes to $log.
+run_suite() {
+  local kind ctestName filter
+  IFS=: read -r kind ctestName filter <<<"$1"
+  GTEST_FILTER=${filter:-*} ctest --test-dir "$build/$kind" -R "^${ctestName}\$" --output-on-failure \
+    --timeout 600 >"$log" 2>&1
+}
+
+log=$work/last.log
+# A fault only counts as caught by a suite that passes without it.
+for suite in $suites; do
+  if ! run_suite "$suite"; then
+    echo "mutate: $suite fails without any planted fault; its output is in $log" >&2
+    exit 2
+  fi
+done
+
+survived=() broken=()
+while IFS=$'\t' read -r name file find replace suite; do
+  [[ -z $name || $name == \#* ]] && continue
+  [[ -n $only && ! $name =~ $only ]] && continue
+  target=$src/$file
+  if [ "$(grep -cF -- "$find" "$target" || true)" != 1 ]; then
+    echo "CANNOT PLANT  $name: '$find' is not on exactly one line of $file"
+    broken+=("$name")
+    continue
+  fi
+  FIND=$find REPLACE=$replace awk '{
+      at = index($0, ENVIRON["FIND"])
+      if (at) $0 = substr($0, 1, at - 1) ENVIRON["REPLACE"] substr($0, at + length(ENVIRON["FIND"]))
+      print
+    }' "$repo/$file" >"$target"
+  kind=${suite%%:*}
+  if ! cmake --build "$build/$kind" >"$log" 2>&1; then
+    echo "CANNOT BUILD  $name (see the build's output: it is kept in $log.$name)"
+    cp "$log" "$log.$name"
+    broken+=("$name")
+  elif run_suite "$suite"; then
+    echo "SURVIVED      $name ($suite)"
+    survived+=("$name")
+  else
+    echo "caught        $name ($suite)"
+  fi
+  cp "$repo/$file" "$target"  # a fresh time: the next build compiles the restored file again
+done <"$table"
+
+if ((${#survived[@]} + ${#broken[@]})); then
+  echo "mutate: ${#survived[@]} survived, ${#broken[@]} could not be planted or built" >&2
+  exit 1
+fi
+echo "mutate: every fault was caught"
