@@ -81,6 +81,17 @@ std::vector<std::u16string> ButtonsOf(HWND box) {
 
 }  // namespace
 
+void PrintTo(BoxIcon icon, std::ostream* out) {
+  constexpr const char* kNames[] = {"no icon",          "error icon",    "warning icon",
+                                    "information icon", "question icon", "another icon"};
+  *out << kNames[static_cast<int>(icon)];
+}
+
+void PrintTo(Pointer pointer, std::ostream* out) {
+  constexpr const char* kNames[] = {"arrow", "hourglass", "another pointer"};
+  *out << kNames[static_cast<int>(pointer)];
+}
+
 Pointer BackgroundPointer(HWND form) {
   SendMessageW(form, WM_SETCURSOR, reinterpret_cast<WPARAM>(form), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   const HCURSOR shown = GetCursor();

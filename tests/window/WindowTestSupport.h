@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -30,6 +31,10 @@ enum class BoxIcon { None, Error, Warning, Information, Question, Other };
 // The pointer shape that the window shows over its own background.
 enum class Pointer { Arrow, Hourglass, Other };
 Pointer BackgroundPointer(HWND form);
+
+// Names in test failures rather than bytes.
+void PrintTo(BoxIcon icon, std::ostream* out);
+void PrintTo(Pointer pointer, std::ostream* out);
 
 struct ErrorBox {
   std::u16string Title;
