@@ -1,5 +1,7 @@
-// The main window as a user meets it: its controls from the description, the layout when resized
-// and at another density, and a search from the window with its states, its pump and its failures.
+// The main window as a user meets it: its controls, settings and list columns at their designed
+// values, written out here, the layout when resized and at another density, real keys and a real
+// header drag, and a search from the window with its states, its pump and its failures, the error
+// box included as it stands while it is up.
 #include <windows.h>
 // The headers below need <windows.h> first.
 #include <commctrl.h>
