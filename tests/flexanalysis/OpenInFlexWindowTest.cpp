@@ -114,6 +114,12 @@ TEST_F(OpenInFlexWindow, TheSecondOfThreeFailingShowsOneMessageAndTheButtonWorks
   const std::u16string described = u"Cannot open '" + tree.Path(u"2/fid") + u"': there is no such file.";
   const std::u16string system = OleErrorText(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) + u".";
   EXPECT_TRUE(shown[0].Text == described || shown[0].Text == system) << Utf8(shown[0].Text);
+  EXPECT_EQ(shown[0].Icon, quillmere::window::testing::BoxIcon::Error);
+  EXPECT_EQ(shown[0].Owner, Form().Handle());
+  // Opening changes none of the window's states: both buttons work and the arrow shows.
+  EXPECT_TRUE(shown[0].SearchEnabled);
+  EXPECT_TRUE(shown[0].OpenEnabled);
+  EXPECT_EQ(shown[0].WindowPointer, quillmere::window::testing::Pointer::Arrow);
   EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{FidOf(0), FidOf(1)}));
   EXPECT_EQ(log.Count("Visible"), 1u);
 

@@ -1,10 +1,15 @@
-// The main window as a user meets it: its controls from the description, the layout when resized
-// and at another density, and a search from the window with its states, its pump and its failures.
+// The main window as a user meets it: its controls, settings and list columns at their designed
+// values, written out here, the layout when resized and at another density, real keys and a real
+// header drag, and a search from the window with its states, its pump and its failures, the error
+// box included as it stands while it is up.
 #include <windows.h>
 // The headers below need <windows.h> first.
 #include <commctrl.h>
 
-#include "Layout.h"
+#include <initializer_list>
+#include <ostream>
+#include <vector>
+
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
@@ -24,87 +29,199 @@ SIZE ClientSize(HWND window) {
   return {client.right, client.bottom};
 }
 
-bool IsLabel(HWND control) {
-  wchar_t className[16] = {};
-  GetClassNameW(control, className, 16);
-  return lstrcmpiW(className, L"Static") == 0;
+std::u16string ClassOf(HWND window) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  return FromWide(name);
 }
 
-// Labels may be wider or higher than designed: they grow to hold their text in the font at hand.
-void ExpectBounds(HWND control, const RECT& expected, const char* name) {
+// Where a control stands in its parent's client area: left, top, width, height.
+struct Placement {
+  int left, top, width, height;
+  bool operator==(const Placement&) const = default;
+};
+
+Placement PlacementOf(HWND control) {
   const RECT bounds = ClientBounds(control);
-  EXPECT_EQ(bounds.left, expected.left) << name;
-  EXPECT_EQ(bounds.top, expected.top) << name;
-  if (IsLabel(control)) {
-    EXPECT_GE(bounds.right - bounds.left, expected.right - expected.left) << name;
-    EXPECT_GE(bounds.bottom - bounds.top, expected.bottom - expected.top) << name;
-    HDC dc = GetDC(control);
-    SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    const std::u16string text = WindowText(control);
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, AsWide(text), static_cast<int>(text.size()), &extent);
-    ReleaseDC(control, dc);
-    EXPECT_GE(bounds.right - bounds.left, extent.cx) << name;
-    return;
-  }
-  EXPECT_EQ(bounds.right - bounds.left, expected.right - expected.left) << name;
-  EXPECT_EQ(bounds.bottom - bounds.top, expected.bottom - expected.top) << name;
+  return {bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
-bool IsCursor(LPCWSTR shape) { return GetCursor() == LoadCursorW(nullptr, shape); }
-
-// What the pointer over the window's own background is now.
-bool BackgroundShows(HWND form, LPCWSTR shape) {
-  SendMessageW(form, WM_SETCURSOR, reinterpret_cast<WPARAM>(form), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-  return IsCursor(shape);
+std::ostream& operator<<(std::ostream& out, const Placement& p) {
+  return out << p.left << "," << p.top << " " << p.width << "x" << p.height;
 }
 
-TEST_F(MainFormTest, ControlsStandAsTheDescriptionSaysInTabOrder) {
-  EXPECT_EQ(WindowText(Form().Handle()).rfind(u"Quillmere - ", 0), 0u);
-  EXPECT_EQ(ClientSize(Form().Handle()).cx, 765);
-  EXPECT_EQ(ClientSize(Form().Handle()).cy, 415);
-  for (const ControlDescription& control : kControls) {
-    HWND child = Form().Control(control.Id);
-    ASSERT_TRUE(child);
-    ExpectBounds(child, control.Bounds, "");
-    EXPECT_EQ(WindowText(child), FromWide(control.Text));
-    EXPECT_EQ(IsWindowEnabled(child) != FALSE, control.Enabled);
-  }
-  EXPECT_FALSE(IsWindowEnabled(Form().btnOpenInFlex));
-  EXPECT_TRUE(GetWindowLongW(Form().JvDirectoryEdit, GWL_STYLE) & ES_READONLY);
-  EXPECT_EQ(GetWindowLongW(Form().btnSearch, GWL_STYLE) & BS_TYPEMASK, BS_COMMANDLINK);
+bool HasStyle(HWND window, DWORD style) { return (GetWindowLongW(window, GWL_STYLE) & style) == style; }
 
-  EXPECT_EQ(GetFocus(), Form().JvDirectoryEdit);
-  HWND expected[] = {Form().btnSearch, Form().edSearchText, Form().btnOpenInFlex, List(),
-                     Form().JvDirectoryEdit};
+// The window's controls in tab order and its two labels, as the user meets them at 96 dots per inch.
+// The labels grow to hold their text in the font at hand: Wine's Tahoma draws "Start Path" 56 and
+// "Search for:" 63 pixels wide, more than the designed 49 and 54; their places and heights stand.
+TEST_F(MainFormTest, ControlsStandWhereDesignedWithTheirTextsAndStatesInTabOrder) {
+  const struct {
+    const char* name;
+    HWND control;
+    const char16_t* className;
+    Placement placement;
+    const char16_t* text;
+    bool enabled;
+  } controls[] = {
+      {"JvDirectoryEdit", Form().DirectoryEditHandle(), u"Edit", {24, 24, 409, 21}, u"", true},
+      {"btnSearch", Form().btnSearch, u"Button", {335, 57, 105, 41}, u"Search", true},
+      {"edSearchText", Form().edSearchText, u"Edit", {112, 66, 217, 21}, u"", true},
+      {"btnOpenInFlex", Form().btnOpenInFlex, u"Button", {548, 366, 192, 41}, u"Open in FlexAnalysis", false},
+      {"JvListView1", List(), u"SysListView32", {24, 104, 716, 243}, u"", true},
+      {"Label1", Form().Label1, u"Static", {24, 8, 56, 13}, u"Start Path", true},
+      {"Label2", Form().Label2, u"Static", {32, 72, 63, 13}, u"Search for:", true},
+  };
+  for (const auto& c : controls) {
+    ASSERT_TRUE(c.control) << c.name;
+    EXPECT_EQ(GetParent(c.control), Form().Handle()) << c.name;
+    EXPECT_EQ(ClassOf(c.control), c.className) << c.name;
+    EXPECT_EQ(PlacementOf(c.control), c.placement) << c.name;
+    EXPECT_EQ(WindowText(c.control), c.text) << c.name;
+    EXPECT_EQ(IsWindowEnabled(c.control) != FALSE, c.enabled) << c.name;
+    EXPECT_TRUE(IsWindowVisible(c.control)) << c.name;
+  }
+
+  // The start directory field is not typable; the search text field is. Both buttons are command
+  // links and neither is a default button; the labels take no focus.
+  EXPECT_TRUE(HasStyle(Form().DirectoryEditHandle(), ES_READONLY));
+  EXPECT_FALSE(HasStyle(Form().edSearchText, ES_READONLY));
+  for (HWND button : {Form().btnSearch, Form().btnOpenInFlex}) {
+    EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_COMMANDLINK);
+  }
+  EXPECT_FALSE(HasStyle(Form().Label1, WS_TABSTOP));
+  EXPECT_FALSE(HasStyle(Form().Label2, WS_TABSTOP));
+
+  // Field, Search, search text, Open, list, and round again; the focus starts in the field.
+  EXPECT_EQ(GetFocus(), Form().DirectoryEditHandle());
+  const HWND tabOrder[] = {Form().btnSearch, Form().edSearchText, Form().btnOpenInFlex, List(),
+                           Form().DirectoryEditHandle()};
   EnableWindow(Form().btnOpenInFlex, TRUE);  // a disabled control is passed over
-  HWND at = Form().JvDirectoryEdit;
-  for (HWND next : expected) {
+  HWND at = Form().DirectoryEditHandle();
+  for (HWND next : tabOrder) {
     at = GetNextDlgTabItem(Form().Handle(), at, FALSE);
     EXPECT_EQ(at, next);
   }
+}
 
-  LOGFONTW font{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Form().edSearchText, WM_GETFONT, 0, 0)), sizeof(font),
-             &font);
-  EXPECT_EQ(font.lfHeight, -11);
-  EXPECT_STREQ(font.lfFaceName, L"Tahoma");
+TEST_F(MainFormTest, TheWindowHasItsCaptionClientAreaFrameFontAndIcon) {
+  HWND window = Form().Handle();
+  EXPECT_EQ(WindowText(window).rfind(u"Quillmere - ", 0), 0u);
+  EXPECT_GT(WindowText(window).size(), std::u16string(u"Quillmere - ").size());
+  EXPECT_EQ(ClientSize(window).cx, 765);
+  EXPECT_EQ(ClientSize(window).cy, 415);
+  EXPECT_TRUE(HasStyle(window, WS_THICKFRAME | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CAPTION));
+  EXPECT_FALSE(HasStyle(window, WS_MAXIMIZE) || HasStyle(window, WS_MINIMIZE));
+  EXPECT_TRUE(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_APPWINDOW);  // its own taskbar button
+  EXPECT_FALSE(GetMenu(window));
+  EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
 
+  // Every control takes the window's font, Tahoma of 8 points: 11 pixels high.
+  for (HWND control : {Form().DirectoryEditHandle(), Form().btnSearch, Form().edSearchText,
+                       Form().btnOpenInFlex, List(), Form().Label1, Form().Label2}) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
+    EXPECT_EQ(font.lfHeight, -11);
+    EXPECT_STREQ(font.lfFaceName, L"Tahoma");
+    EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
+  }
+
+  const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
+  ASSERT_TRUE(icon);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(icon, &info));
+  BITMAP colour{};
+  GetObjectW(info.hbmColor, sizeof(colour), &colour);
+  EXPECT_EQ(colour.bmWidth, 32);
+  EXPECT_EQ(colour.bmHeight, 32);
+  EXPECT_EQ(colour.bmBitsPixel, 32);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+}
+
+void MoveMouse(POINT screen, DWORD buttons) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+  SendInput(1, &input, sizeof(INPUT));
+}
+
+// Real mouse input: press on the middle of header item from, move in steps onto item to, release.
+void DragHeader(HWND header, int from, int to) {
+  RECT start, end;
+  Header_GetItemRect(header, from, &start);
+  Header_GetItemRect(header, to, &end);
+  POINT a{(start.left + start.right) / 2, (start.top + start.bottom) / 2};
+  POINT b{end.right - 5, (end.top + end.bottom) / 2};
+  ClientToScreen(header, &a);
+  ClientToScreen(header, &b);
+  auto settle = [] {
+    for (int i = 0; i < 5; ++i) {
+      MSG message;
+      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+      }
+      Sleep(10);
+    }
+  };
+  MoveMouse(a, 0);
+  settle();
+  MoveMouse(a, MOUSEEVENTF_LEFTDOWN);
+  settle();
+  for (int step = 1; step <= 10; ++step) {
+    MoveMouse({a.x + (b.x - a.x) * step / 10, a.y}, 0);
+    settle();
+  }
+  MoveMouse(b, MOUSEEVENTF_LEFTUP);
+  settle();
+}
+
+// Report view, several rows selectable, captions editable in place, the selection drawn only while
+// the list has the focus and only in the Filename cell, headers that sort on a click but cannot be
+// dragged into another order, no grid lines, check boxes or images.
+TEST_F(MainFormTest, TheListIsAReportOfFourFixedColumnsWithEditableCaptions) {
+  const LONG style = GetWindowLongW(List(), GWL_STYLE);
+  EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+  EXPECT_TRUE(style & LVS_EDITLABELS);
+  EXPECT_FALSE(style & LVS_SHOWSELALWAYS);
+  EXPECT_FALSE(style & LVS_SINGLESEL);
+  EXPECT_FALSE(style & (LVS_NOCOLUMNHEADER | LVS_NOSORTHEADER));
+  EXPECT_FALSE(style & (LVS_SORTASCENDING | LVS_SORTDESCENDING));
+  const DWORD extended = ListView_GetExtendedListViewStyle(List());
+  EXPECT_FALSE(extended & LVS_EX_FULLROWSELECT);
+  EXPECT_FALSE(extended & LVS_EX_HEADERDRAGDROP);
+  EXPECT_FALSE(extended & (LVS_EX_GRIDLINES | LVS_EX_CHECKBOXES | LVS_EX_SUBITEMIMAGES));
+  EXPECT_FALSE(ListView_GetImageList(List(), LVSIL_SMALL));
   HWND header = ListView_GetHeader(List());
-  const wchar_t* captions[] = {L"Filename", L"Comments 1-3", L"AcquDate", L"Polarity"};
-  const int widths[] = {350, 200, 80, 60};
+  EXPECT_TRUE(HasStyle(header, HDS_BUTTONS));
+  EXPECT_TRUE(IsWindowVisible(header));
+
+  const struct {
+    const wchar_t* caption;
+    int width;
+  } columns[] = {{L"Filename", 350}, {L"Comments 1-3", 200}, {L"AcquDate", 80}, {L"Polarity", 60}};
   ASSERT_EQ(Header_GetItemCount(header), 4);
   for (int i = 0; i < 4; ++i) {
     wchar_t text[32] = {};
-    HDITEMW item{};
-    item.mask = HDI_TEXT;
-    item.pszText = text;
-    item.cchTextMax = 32;
-    Header_GetItem(header, i, &item);
-    EXPECT_STREQ(text, captions[i]);
-    EXPECT_EQ(ListView_GetColumnWidth(List(), i), widths[i]);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_IMAGE;
+    column.pszText = text;
+    column.cchTextMax = 32;
+    ASSERT_TRUE(ListView_GetColumn(List(), i, &column));
+    EXPECT_STREQ(text, columns[i].caption);
+    EXPECT_EQ(column.cx, columns[i].width) << i;
+    EXPECT_EQ(column.fmt & (LVCFMT_JUSTIFYMASK | LVCFMT_IMAGE), LVCFMT_LEFT) << i;
   }
-  EXPECT_TRUE(SendMessageW(Form().Handle(), WM_GETICON, ICON_BIG, 0));
+
+  // The user drags the Filename header past Polarity with the mouse: the columns stay in place.
+  SetForegroundWindow(Form().Handle());
+  DragHeader(header, 0, 3);
+  int order[4] = {};
+  ASSERT_TRUE(ListView_GetColumnOrderArray(List(), 4, order));
+  EXPECT_EQ(std::vector<int>(order, order + 4), (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(MainFormTest, ResizingMovesTheOpenButtonWithTheCornerAndResizesTheList) {
@@ -112,21 +229,38 @@ TEST_F(MainFormTest, ResizingMovesTheOpenButtonWithTheCornerAndResizesTheList) {
   GetWindowRect(Form().Handle(), &window);
   SetWindowPos(Form().Handle(), nullptr, 0, 0, window.right - window.left - 40,
                window.bottom - window.top - 30, SWP_NOMOVE | SWP_NOZORDER);
-  ExpectBounds(Form().btnOpenInFlex, {508, 336, 700, 377}, "btnOpenInFlex");
-  ExpectBounds(List(), {24, 104, 700, 317}, "JvListView1");
-  ExpectBounds(Form().btnSearch, {335, 57, 440, 98}, "btnSearch");
-  ExpectBounds(Form().JvDirectoryEdit, {24, 24, 433, 45}, "JvDirectoryEdit");
-  ExpectBounds(Form().Label2, {32, 72, 86, 85}, "Label2");
+  EXPECT_EQ(PlacementOf(Form().btnOpenInFlex), (Placement{508, 336, 192, 41}));
+  EXPECT_EQ(PlacementOf(List()), (Placement{24, 104, 676, 213}));
+  EXPECT_EQ(PlacementOf(Form().btnSearch), (Placement{335, 57, 105, 41}));
+  EXPECT_EQ(PlacementOf(Form().edSearchText), (Placement{112, 66, 217, 21}));
+  EXPECT_EQ(PlacementOf(Form().DirectoryEditHandle()), (Placement{24, 24, 409, 21}));
+  EXPECT_EQ(PlacementOf(Form().Label1).left, 24);
+  EXPECT_EQ(PlacementOf(Form().Label2).top, 72);
 }
 
+// At 144 dots per inch every position, size, width and the font are half as large again; halves
+// round up. The labels hold their text in Wine's Tahoma of 16 pixels: 80 and 89 wide, not 74 and 81.
 TEST(MainFormAtOtherDensity, ScalesEveryPositionSizeAndTheFont) {
   TApplication application;
   TfrmMain form(application, 144);
   EXPECT_EQ(ClientSize(form.Handle()).cx, 1148);
   EXPECT_EQ(ClientSize(form.Handle()).cy, 623);
-  for (const ControlDescription& control : kControls)
-    ExpectBounds(form.Control(control.Id), Scale(control.Bounds, 144), "");
-  EXPECT_EQ(ListView_GetColumnWidth(form.JvListView1.Handle(), 0), 525);
+  const struct {
+    const char* name;
+    HWND control;
+    Placement placement;
+  } controls[] = {
+      {"JvDirectoryEdit", form.DirectoryEditHandle(), {36, 36, 614, 32}},
+      {"btnSearch", form.btnSearch, {503, 86, 158, 62}},
+      {"edSearchText", form.edSearchText, {168, 99, 326, 32}},
+      {"btnOpenInFlex", form.btnOpenInFlex, {822, 549, 288, 62}},
+      {"JvListView1", form.JvListView1.Handle(), {36, 156, 1074, 365}},
+      {"Label1", form.Label1, {36, 12, 80, 20}},
+      {"Label2", form.Label2, {48, 108, 89, 20}},
+  };
+  for (const auto& c : controls) EXPECT_EQ(PlacementOf(c.control), c.placement) << c.name;
+  const int widths[] = {525, 300, 120, 90};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(ListView_GetColumnWidth(form.JvListView1.Handle(), i), widths[i]);
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(form.btnSearch, WM_GETFONT, 0, 0)), sizeof(font), &font);
   EXPECT_EQ(font.lfHeight, -16);
@@ -136,12 +270,13 @@ TEST_F(MainFormTest, SearchDisablesItselfShowsTheHourglassAndReadsTheFieldAtEach
   for (const char16_t* folder : {u"one", u"two", u"three"}) {
     tree.Write(std::u16string(folder) + u"/acqus", Acqus("word", "2024-01-01", "1"));
   }
-  bool searchEnabled = true, openEnabled = true, busy = false, hourglass = false;
+  bool searchEnabled = true, openEnabled = true, busy = false;
+  Pointer pointer = Pointer::Other;
   atNextPump.Queue([&] {
     searchEnabled = IsWindowEnabled(Form().btnSearch);
     openEnabled = IsWindowEnabled(Form().btnOpenInFlex);
     busy = Form().Busy();
-    hourglass = BackgroundShows(Form().Handle(), IDC_WAIT);
+    pointer = BackgroundPointer(Form().Handle());
     // Asked anew for every file: the text standing in the field now is the one that is sought.
     SetWindowTextW(Form().edSearchText, L"WORD");
   });
@@ -149,13 +284,13 @@ TEST_F(MainFormTest, SearchDisablesItselfShowsTheHourglassAndReadsTheFieldAtEach
   EXPECT_FALSE(searchEnabled);
   EXPECT_FALSE(openEnabled);
   EXPECT_TRUE(busy);
-  EXPECT_TRUE(hourglass);
+  EXPECT_EQ(pointer, Pointer::Hourglass);
 
   EXPECT_EQ(Captions().size(), 3u);
   EXPECT_TRUE(IsWindowEnabled(Form().btnSearch));
   EXPECT_TRUE(IsWindowEnabled(Form().btnOpenInFlex));
   EXPECT_FALSE(Form().Busy());
-  EXPECT_TRUE(BackgroundShows(Form().Handle(), IDC_ARROW));
+  EXPECT_EQ(BackgroundPointer(Form().Handle()), Pointer::Arrow);
   // The fields keep their own pointer: the window leaves it to them.
   EXPECT_FALSE(SendMessageW(Form().Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Form().edSearchText),
                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
@@ -176,6 +311,8 @@ TEST_F(MainFormTest, SearchWithoutStartDirectoryOnlyClearsTheList) {
   EXPECT_FALSE(IsWindowEnabled(Form().btnOpenInFlex));
 }
 
+// While the box is up the search has ended: Search is enabled, the arrow is back and Open is
+// enabled because rows are listed.
 TEST_F(MainFormTest, AFailingFifthHitLeavesFourRowsAndAPartOneThenTheErrorBox) {
   for (char folder = '1'; folder <= '4'; ++folder) {
     tree.Write(std::u16string(u"hit") + char16_t(folder) + u"/acqus",
@@ -186,15 +323,48 @@ TEST_F(MainFormTest, AFailingFifthHitLeavesFourRowsAndAPartOneThenTheErrorBox) {
   const ErrorBox box = ExpectOneErrorBox(u"'ab' ist kein gültiger Integerwert.");
   EXPECT_EQ(box.Title, u"window_tests");
   EXPECT_EQ(box.Owner, Form().Handle());
+  EXPECT_EQ(box.Icon, BoxIcon::Error);
+  EXPECT_EQ(box.Buttons, (std::vector<std::u16string>{u"OK"}));
+  EXPECT_TRUE(box.SearchEnabled);
+  EXPECT_TRUE(box.OpenEnabled);
+  EXPECT_EQ(box.WindowPointer, Pointer::Arrow);
 
   ASSERT_EQ(Captions().size(), 5u);
   EXPECT_EQ(Form().JvListView1.Row(4).Caption, tree.Path(u"hit5/acqus"));
   EXPECT_EQ(Form().JvListView1.Row(4).Values, (std::vector<std::u16string>{u"broken", u"2024-02-05"}));
   EXPECT_EQ(Column(3)[4], u"");
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().JvListView1.Row(i).Values.size(), 3u);
-  EXPECT_TRUE(IsWindowEnabled(Form().btnSearch));
-  EXPECT_TRUE(IsWindowEnabled(Form().btnOpenInFlex));
-  EXPECT_FALSE(Form().Busy());
+}
+
+struct FileHandle {
+  explicit FileHandle(HANDLE file) : handle(file) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  HANDLE handle;
+};
+
+// A file that cannot be opened ends the search before it makes a row: while the box is up, Open is
+// already off again although the search before had turned it on.
+TEST_F(MainFormTest, AFileThatCannotBeOpenedLeavesOpenDisabledWhileTheBoxIsUp) {
+  const std::u16string path = tree.Write(u"only/acqus", Acqus("x", "2024-01-01", "1"));
+  Search(tree.Root());
+  ASSERT_TRUE(IsWindowEnabled(Form().btnOpenInFlex));
+
+  // Written by another program that shares nothing.
+  const FileHandle writer{CreateFileW(AsWide(path), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)};
+  ASSERT_NE(writer.handle, INVALID_HANDLE_VALUE);
+  Search(tree.Root());
+  const std::vector<ErrorBox> seen = boxes.Take();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].Text.rfind(u"Datei " + path + u" kann nicht geöffnet werden. ", 0), 0u);
+  EXPECT_EQ(seen[0].Icon, BoxIcon::Error);
+  EXPECT_TRUE(seen[0].SearchEnabled);
+  EXPECT_FALSE(seen[0].OpenEnabled);
+  EXPECT_EQ(seen[0].WindowPointer, Pointer::Arrow);
+  EXPECT_TRUE(Captions().empty());
 }
 
 TEST_F(MainFormTest, AFolderThatCannotBeListedIsShownInTheErrorBox) {
@@ -202,34 +372,76 @@ TEST_F(MainFormTest, AFolderThatCannotBeListedIsShownInTheErrorBox) {
   const std::vector<ErrorBox> seen = boxes.Take();
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_NE(seen[0].Text.find(tree.Path(u"missing")), std::u16string::npos);
+  EXPECT_EQ(seen[0].Icon, BoxIcon::Error);
+  EXPECT_TRUE(seen[0].SearchEnabled);
+  EXPECT_EQ(seen[0].WindowPointer, Pointer::Arrow);
   EXPECT_TRUE(Captions().empty());
   EXPECT_FALSE(IsWindowEnabled(Form().btnOpenInFlex));
+}
+
+// Real key presses, through the same queue and dialog manager that a user's keys go through.
+void PressKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    for (DWORD flags : {DWORD{0}, DWORD{KEYEVENTF_KEYUP}}) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = key;
+      input.ki.dwFlags = flags;
+      inputs.push_back(input);
+    }
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
 }
 
 TEST_F(MainFormTest, EnterInTheSearchFieldStartsNoSearch) {
   tree.Write(u"a/acqus", Acqus("x", "2024-01-01", "1"));
   Form().SetStartDirectory(tree.Root());
-  SetWindowTextW(Form().edSearchText, L"##TITLE");
+  SetForegroundWindow(Form().Handle());
   SetFocus(Form().edSearchText);
-  PostMessageW(Form().edSearchText, WM_KEYDOWN, VK_RETURN, 1);
-  PostMessageW(Form().edSearchText, WM_KEYUP, VK_RETURN, 0xC0000001);
-  Pump();
+  ASSERT_EQ(GetFocus(), Form().edSearchText);
+  // "spec" would find the file; the x after Enter shows that Enter has been handled.
+  PressKeys({'S', 'P', 'E', 'C', VK_RETURN, 'X'});
+  for (int i = 0; i < 200 && WindowText(Form().edSearchText).size() < 5; ++i) {
+    Pump();
+    Sleep(10);
+  }
+  EXPECT_EQ(WindowText(Form().edSearchText), u"specx");
   EXPECT_TRUE(Captions().empty());
+  EXPECT_FALSE(IsWindowEnabled(Form().btnOpenInFlex));
   EXPECT_EQ(GetFocus(), Form().edSearchText);
 }
 
+std::u16string StoredLastPath() {
+  wchar_t buffer[512] = {};
+  DWORD size = sizeof buffer;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Quillmere", L"LastPath", RRF_RT_REG_SZ, nullptr, buffer,
+                   &size) != ERROR_SUCCESS) {
+    return u"<nothing stored>";
+  }
+  return FromWide(buffer);
+}
+
+// The close request is handled at the search's first pump, before the walk; what it stored is
+// looked at in the pump after it, while the search still runs.
 TEST_F(MainFormTest, ClosingDuringASearchStoresAtOnceAndEndsWhenTheSearchHasEnded) {
   for (const char16_t* folder : {u"a", u"b", u"c"})
     tree.Write(std::u16string(folder) + u"/acqus", Acqus("x", "d", "1"));
   bool terminatedDuringSearch = false, busyThen = false;
+  std::u16string storedThen;
+  size_t rowsThen = 99;
   PostMessageW(Form().Handle(), WM_CLOSE, 0, 0);
   atNextPump.Queue([&] {
     terminatedDuringSearch = application.Terminated();
     busyThen = Form().Busy();
+    storedThen = StoredLastPath();
+    rowsThen = Captions().size();
   });
   Search(tree.Root());
   EXPECT_TRUE(terminatedDuringSearch);
   EXPECT_TRUE(busyThen);
+  EXPECT_EQ(storedThen, tree.Root());
+  EXPECT_EQ(rowsThen, 0u);
   EXPECT_EQ(Captions().size(), 3u);  // the search ran to its end
   EXPECT_TRUE(IsWindowVisible(Form().Handle()));
   EXPECT_TRUE(application.Terminated());

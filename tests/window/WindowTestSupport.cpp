@@ -11,7 +11,9 @@ namespace quillmere::window::testing {
 namespace {
 
 constexpr UINT kRunQueuedAction = WM_APP + 40;
+constexpr UINT kProbeBox = WM_APP + 41;
 constexpr wchar_t kPumpWindowClass[] = L"QuillmereTestPump";
+constexpr wchar_t kProbeWindowClass[] = L"QuillmereTestBoxProbe";
 
 std::u16string Text(HWND window) { return WindowText(window); }
 
@@ -36,7 +38,67 @@ BOOL CALLBACK FindBox(HWND window, LPARAM found) {
   return TRUE;
 }
 
+std::u16string ClassName(HWND window) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  return FromWide(name);
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM children) {
+  reinterpret_cast<std::vector<HWND>*>(children)->push_back(child);
+  return TRUE;
+}
+
+// The message box draws its icon in a static control of the icon kind.
+BoxIcon IconOf(HWND box) {
+  std::vector<HWND> children;
+  EnumChildWindows(box, CollectChild, reinterpret_cast<LPARAM>(&children));
+  for (HWND child : children) {
+    if (lstrcmpiW(AsWide(ClassName(child)), L"Static") != 0 || !IsWindowVisible(child)) continue;
+    if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
+    if (!icon) return BoxIcon::None;
+    if (icon == LoadIconW(nullptr, IDI_ERROR)) return BoxIcon::Error;
+    if (icon == LoadIconW(nullptr, IDI_WARNING)) return BoxIcon::Warning;
+    if (icon == LoadIconW(nullptr, IDI_INFORMATION)) return BoxIcon::Information;
+    if (icon == LoadIconW(nullptr, IDI_QUESTION)) return BoxIcon::Question;
+    return BoxIcon::Other;
+  }
+  return BoxIcon::None;
+}
+
+std::vector<std::u16string> ButtonsOf(HWND box) {
+  std::vector<HWND> children;
+  EnumChildWindows(box, CollectChild, reinterpret_cast<LPARAM>(&children));
+  std::vector<std::u16string> buttons;
+  for (HWND child : children) {
+    if (lstrcmpiW(AsWide(ClassName(child)), L"Button") == 0 && IsWindowVisible(child)) {
+      buttons.push_back(Text(child));
+    }
+  }
+  return buttons;
+}
+
 }  // namespace
+
+void PrintTo(BoxIcon icon, std::ostream* out) {
+  constexpr const char* kNames[] = {"no icon",          "error icon",    "warning icon",
+                                    "information icon", "question icon", "another icon"};
+  *out << kNames[static_cast<int>(icon)];
+}
+
+void PrintTo(Pointer pointer, std::ostream* out) {
+  constexpr const char* kNames[] = {"arrow", "hourglass", "another pointer"};
+  *out << kNames[static_cast<int>(pointer)];
+}
+
+Pointer BackgroundPointer(HWND form) {
+  SendMessageW(form, WM_SETCURSOR, reinterpret_cast<WPARAM>(form), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  const HCURSOR shown = GetCursor();
+  if (shown == LoadCursorW(nullptr, IDC_ARROW)) return Pointer::Arrow;
+  if (shown == LoadCursorW(nullptr, IDC_WAIT)) return Pointer::Hourglass;
+  return Pointer::Other;
+}
 
 std::string Acqus(std::string_view comment, std::string_view date, std::string_view polarity) {
   std::string text = "##TITLE= spectrum\n##$CMT1= <";
@@ -49,7 +111,18 @@ std::string Acqus(std::string_view comment, std::string_view date, std::string_v
   return text;
 }
 
-ErrorBoxWatcher::ErrorBoxWatcher() : thread_([this] { Watch(); }) {}
+ErrorBoxWatcher::ErrorBoxWatcher() {
+  WNDCLASSEXW windowClass{};
+  windowClass.cbSize = sizeof(windowClass);
+  windowClass.lpfnWndProc = ProbeProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = kProbeWindowClass;
+  RegisterClassExW(&windowClass);
+  probeWindow_ = CreateWindowExW(0, kProbeWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(probeWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  thread_ = std::thread([this] { Watch(); });
+}
 
 ErrorBoxWatcher::~ErrorBoxWatcher() {
   {
@@ -57,6 +130,16 @@ ErrorBoxWatcher::~ErrorBoxWatcher() {
     stop_ = true;
   }
   thread_.join();
+  DestroyWindow(probeWindow_);
+}
+
+LRESULT CALLBACK ErrorBoxWatcher::ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kProbeBox) {
+    auto* watcher = reinterpret_cast<ErrorBoxWatcher*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (watcher && watcher->probe_) watcher->probe_(*reinterpret_cast<ErrorBox*>(lParam));
+    return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 void ErrorBoxWatcher::Watch() {
@@ -69,7 +152,12 @@ void ErrorBoxWatcher::Watch() {
     EnumWindows(FindBox, reinterpret_cast<LPARAM>(&box));
     if (box) {
       // The message box's text is the static control 0xFFFF.
-      ErrorBox seen{Text(box), Text(GetDlgItem(box, 0xFFFF)), GetWindow(box, GW_OWNER)};
+      ErrorBox seen{Text(box), Text(GetDlgItem(box, 0xFFFF)), GetWindow(box, GW_OWNER), IconOf(box),
+                    ButtonsOf(box)};
+      // The box's thread is inside the box's message loop, which runs sent messages: the probe sees
+      // the window as it is while the box is up.
+      SendMessageTimeoutW(probeWindow_, kProbeBox, 0, reinterpret_cast<LPARAM>(&seen), SMTO_NORMAL, 10000,
+                          nullptr);
       // Recorded before it is answered: answering lets the window's thread go on to Take() at once.
       {
         std::lock_guard lock(mutex_);
@@ -136,6 +224,11 @@ std::u16string ClipboardText() {
 constexpr wchar_t kStartDirectoryKey[] = L"Software\\Quillmere";
 
 MainFormTest::MainFormTest() {
+  boxes.WhileShown([this](ErrorBox& box) {
+    box.SearchEnabled = IsWindowEnabled(form.btnSearch);
+    box.OpenEnabled = IsWindowEnabled(form.btnOpenInFlex);
+    box.WindowPointer = BackgroundPointer(form.Handle());
+  });
   RegDeleteTreeW(HKEY_CURRENT_USER, kStartDirectoryKey);
   form.Show(SW_SHOWNORMAL);
 }

@@ -1,6 +1,7 @@
 // Helpers for tests that drive the real main window in the test process: a fixture with the
 // application, the window and a scratch tree of spectra; a watcher that answers error boxes from a
-// second thread; code that runs inside the next pump; the clipboard; header clicks.
+// second thread and records what the box and the window showed while it was up; code that runs
+// inside the next pump; the clipboard; header clicks; the pointer over the window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -23,26 +25,51 @@ namespace quillmere::window::testing {
 // The bytes of an acqus file with these values. Every such file contains "##TITLE= spectrum".
 std::string Acqus(std::string_view comment, std::string_view date, std::string_view polarity);
 
+// The icon of a message box: one of the system's four, or none.
+enum class BoxIcon { None, Error, Warning, Information, Question, Other };
+
+// The pointer shape that the window shows over its own background.
+enum class Pointer { Arrow, Hourglass, Other };
+Pointer BackgroundPointer(HWND form);
+
+// Names in test failures rather than bytes.
+void PrintTo(BoxIcon icon, std::ostream* out);
+void PrintTo(Pointer pointer, std::ostream* out);
+
 struct ErrorBox {
   std::u16string Title;
   std::u16string Text;
-  HWND Owner;
+  HWND Owner = nullptr;
+  BoxIcon Icon = BoxIcon::None;
+  std::vector<std::u16string> Buttons;  // the captions of the box's buttons
+  // The main window while the box was up, as the fixture's probe saw it.
+  bool SearchEnabled = false;
+  bool OpenEnabled = false;
+  Pointer WindowPointer = Pointer::Other;
 };
 
 // Watches the process for message boxes, records each and presses its OK button.
 class ErrorBoxWatcher {
  public:
+  // The probe window is made on the calling thread, which must be the one that shows the boxes.
   ErrorBoxWatcher();
   ErrorBoxWatcher(const ErrorBoxWatcher&) = delete;
   ErrorBoxWatcher& operator=(const ErrorBoxWatcher&) = delete;
   ~ErrorBoxWatcher();
+
+  // Runs on the boxes' thread, inside the box's own message loop, while the box is up and before it
+  // is answered; it may add what the window shows at that moment to the record.
+  void WhileShown(std::function<void(ErrorBox&)> probe) { probe_ = std::move(probe); }
 
   // The boxes answered since the last call.
   std::vector<ErrorBox> Take();
 
  private:
   void Watch();
+  static LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+  std::function<void(ErrorBox&)> probe_;  // used on the boxes' thread only
+  HWND probeWindow_ = nullptr;
   std::mutex mutex_;
   std::vector<ErrorBox> boxes_;
   bool stop_ = false;
