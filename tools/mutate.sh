@@ -5,8 +5,9 @@
 # Run by hand, not in CI: about a minute per fault.
 #   tools/mutate.sh [NAME_REGEX]      only the faults whose name matches
 #
-# A table line: name, file, the text to find (it must occur on exactly one line of the file), the text
-# that replaces it, and the suite: BUILD:CTEST_NAME[:GTEST_FILTER], BUILD being native or windows.
+# A table line (tab-separated): name, file, the text to find (it must occur on exactly one line of the
+# file), the text that replaces it, and the suite: BUILD:CTEST_NAME[:GTEST_FILTER], BUILD being native
+# or windows. Lines with the same name make one fault that changes several lines.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -56,24 +57,38 @@ for suite in $suites; do
   fi
 done
 
-survived=() broken=()
-while IFS=$'\t' read -r name file find replace suite; do
-  [[ -z $name || $name == \#* ]] && continue
-  [[ -n $only && ! $name =~ $only ]] && continue
-  target=$src/$file
-  if [ "$(grep -cF -- "$find" "$target" || true)" != 1 ]; then
-    echo "CANNOT PLANT  $name: '$find' is not on exactly one line of $file"
-    broken+=("$name")
-    continue
-  fi
+# Plants one line of a fault into the copy: the first line of the file that holds the text.
+plant() {
+  local file=$1 find=$2 replace=$3 target=$src/$1
+  [ "$(grep -cF -- "$find" "$target" || true)" = 1 ] || return 1
   FIND=$find REPLACE=$replace awk '{
       at = index($0, ENVIRON["FIND"])
       if (at) $0 = substr($0, 1, at - 1) ENVIRON["REPLACE"] substr($0, at + length(ENVIRON["FIND"]))
       print
-    }' "$repo/$file" >"$target"
+    }' "$target" >"$target.planted"
+  mv "$target.planted" "$target"
+}
+
+# Table lines that share a name are planted together, as one fault.
+names=$(awk -F'\t' -v only="$only" 'NF >= 5 && $1 !~ /^#/ && (only == "" || $1 ~ only) && !seen[$1]++ {
+  print $1 }' "$table")
+survived=() broken=()
+for name in $names; do
+  files=() suite='' planted=1
+  while IFS=$'\t' read -r lineName file find replace lineSuite; do
+    [ "$lineName" = "$name" ] || continue
+    suite=${suite:-$lineSuite}
+    files+=("$file")
+    if ! plant "$file" "$find" "$replace"; then
+      echo "CANNOT PLANT  $name: '$find' is not on exactly one line of $file"
+      planted=0
+    fi
+  done <"$table"
   kind=${suite%%:*}
-  if ! cmake --build "$build/$kind" >"$log" 2>&1; then
-    echo "CANNOT BUILD  $name (see the build's output: it is kept in $log.$name)"
+  if ((!planted)); then
+    broken+=("$name")
+  elif ! cmake --build "$build/$kind" >"$log" 2>&1; then
+    echo "CANNOT BUILD  $name (the build's output is kept in $log.$name)"
     cp "$log" "$log.$name"
     broken+=("$name")
   elif run_suite "$suite"; then
@@ -82,8 +97,9 @@ while IFS=$'\t' read -r name file find replace suite; do
   else
     echo "caught        $name ($suite)"
   fi
-  cp "$repo/$file" "$target"  # a fresh time: the next build compiles the restored file again
-done <"$table"
+  # A fresh time: the next build compiles the restored files again.
+  for file in $(printf '%s\n' "${files[@]}" | sort -u); do cp "$repo/$file" "$src/$file"; done
+done
 
 if ((${#survived[@]} + ${#broken[@]})); then
   echo "mutate: ${#survived[@]} survived, ${#broken[@]} could not be planted or built" >&2
