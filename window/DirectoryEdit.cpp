@@ -143,7 +143,9 @@ LRESULT CALLBACK TJvDirectoryEdit::SubclassProc(HWND window, UINT message, WPARA
 LRESULT TJvDirectoryEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SYSKEYDOWN:
-      if (wParam == VK_DOWN && (lParam & (1 << 29))) {
+      // Alt+Down alone; Shift or Ctrl with it is another key.
+      if (wParam == VK_DOWN && (lParam & (1 << 29)) && GetKeyState(VK_SHIFT) >= 0 &&
+          GetKeyState(VK_CONTROL) >= 0) {
         Guarded([this] { Browse(); });
         return 0;
       }

@@ -19,6 +19,7 @@ using UniqueTaskText = UniqueHandle<PWSTR, &FreeTaskMemory>;
 struct BrowseContext {
   HWND owner;
   const std::u16string& startingFolder;
+  std::u16string selected;  // the browser's selection as it reports it; empty for a place without a name
 };
 
 void CentreOnWorkArea(HWND dialog, HWND owner) {
@@ -35,32 +36,68 @@ void CentreOnWorkArea(HWND dialog, HWND owner) {
   SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM data) {
-  if (message == BFFM_INITIALIZED) {
-    const auto& context = *reinterpret_cast<const BrowseContext*>(data);
-    CentreOnWorkArea(dialog, context.owner);
-    SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(AsWide(context.startingFolder)));
+// The shell's parsing name of an item: its path for a folder, else (no file-system path, or one too
+// long for SHGetPathFromIDListW) the name the shell gives it; empty when it gives none.
+std::u16string NameOf(PCIDLIST_ABSOLUTE item) {
+  wchar_t path[MAX_PATH];
+  if (SHGetPathFromIDListW(item, path)) return FromWide(path);
+  PWSTR name = nullptr;
+  if (FAILED(SHGetNameFromIDList(item, SIGDN_DESKTOPABSOLUTEPARSING, &name))) return {};
+  const UniqueTaskText owned(name);
+  return FromWide(owned.Get());
+}
+
+bool SameName(const std::u16string& a, const std::u16string& b) {
+  return !a.empty() && CompareStringOrdinal(AsWide(a), static_cast<int>(a.size()), AsWide(b),
+                                            static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Wine's browser finds the folder by comparing each step of its item list, the file times included,
+// with the items of its tree, and a step whose folder changed since it was read does not match: the
+// browser then stops short of the folder, at Desktop or at an ancestor. Its answer to the selection
+// says nothing, so the selection that it reports back is checked, and a refused selection is tried
+// again with an item list parsed anew, which carries the times as they are now.
+constexpr int kSelectionAttempts = 4;
+
+void SelectFolder(HWND dialog, BrowseContext& context) {
+  const std::u16string& folder = context.startingFolder;
+  SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(AsWide(folder)));
+  for (int attempt = 1; attempt < kSelectionAttempts; ++attempt) {
+    PIDLIST_ABSOLUTE parsed = nullptr;
+    if (FAILED(SHParseDisplayName(AsWide(folder), nullptr, &parsed, 0, nullptr))) return;
+    const UniqueItemList item(parsed);
+    if (SameName(context.selected, NameOf(item.Get()))) return;
+    SendMessageW(dialog, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(item.Get()));
+  }
+}
+
+int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM data) {
+  auto& context = *reinterpret_cast<BrowseContext*>(data);
+  // Nothing may leave through the shell's frames; without memory for a name the browser just opens
+  // where it stopped.
+  try {
+    if (message == BFFM_INITIALIZED) {
+      CentreOnWorkArea(dialog, context.owner);
+      SelectFolder(dialog, context);
+    } else if (message == BFFM_SELCHANGED) {
+      context.selected = NameOf(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam));
+    }
+  } catch (...) {
   }
   return 0;
 }
 
 std::u16string ParsingName(PCIDLIST_ABSOLUTE item) {
-  wchar_t path[MAX_PATH];
-  if (SHGetPathFromIDListW(item, path)) return FromWide(path);
-  // No file-system path (or one too long for the call above): the shell's own parsing name.
-  PWSTR name = nullptr;
-  if (FAILED(SHGetNameFromIDList(item, SIGDN_DESKTOPABSOLUTEPARSING, &name))) {
-    throw Exception(u"The shell gives no name for the chosen folder");
-  }
-  const UniqueTaskText owned(name);
-  return FromWide(owned.Get());
+  std::u16string name = NameOf(item);
+  if (name.empty()) throw Exception(u"The shell gives no name for the chosen folder");
+  return name;
 }
 
 }  // namespace
 
 FolderChoice BrowseForFolder(HWND owner, const std::u16string& instruction,
                              const std::u16string& startingFolder) {
-  BrowseContext context{owner, startingFolder};
+  BrowseContext context{owner, startingFolder, {}};
   wchar_t displayName[MAX_PATH] = {};
   BROWSEINFOW info{};
   info.hwndOwner = owner;

@@ -115,6 +115,8 @@ void TfrmMain::CreateControls() {
   AttachStartDirectory();
   btnSearch = Control(ControlId::btnSearch);
   edSearchText = Control(ControlId::edSearchText);
+  // The search text has no length limit: 0 asks for the platform's largest.
+  SendMessageW(edSearchText, EM_SETLIMITTEXT, 0, 0);
   btnOpenInFlex = Control(ControlId::btnOpenInFlex);
   Label1 = Control(ControlId::Label1);
   Label2 = Control(ControlId::Label2);

@@ -3,6 +3,7 @@
 // pump; then, however it ended, the pointer, the Search button and the Open button are set again,
 // before a failure reaches the error box.
 #include <chrono>
+#include <string>
 #include <utility>
 
 #include "Application.h"
@@ -47,8 +48,10 @@ void TfrmMain::btnSearchClick(HWND Sender) {
     // Disabling the focused button took the focus away; a keyboard user gets it back.
     if (hadFocus && !GetFocus() && GetActiveWindow() == handle_.Get()) SetFocus(btnSearch);
   });
+  // A copy: a drop or a browse in the search's pumps sets the next search's root, not this one's.
+  const std::u16string root = JvSearchFiles1.RootDirectory;
   SearchSpectra(
-      JvSearchFiles1.RootDirectory, [this] { return WindowText(edSearchText); },
+      root, [this] { return WindowText(edSearchText); },
       [&] {
         const auto now = std::chrono::steady_clock::now();
         if (now - drawn < kListRefreshInterval) {

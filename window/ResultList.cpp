@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Application.h"
@@ -162,15 +163,19 @@ void TJvListView::AddValue(const std::u16string& value) {
   }
 }
 
-void TJvListView::SelectFirstRow(std::uint64_t serial) {
-  if (ListView_GetSelectedCount(handle_) != 0) return;
+int TJvListView::IndexOfSerial(std::uint64_t serial) const noexcept {
   const int count = RowCount();
   for (int i = 0; i < count; ++i) {
-    if (RowAt(i)->Serial == serial) {
-      ListView_SetItemState(handle_, i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-      return;
-    }
+    if (RowAt(i)->Serial == serial) return i;
   }
+  return -1;
+}
+
+void TJvListView::SelectFirstRow(std::uint64_t serial) {
+  if (ListView_GetSelectedCount(handle_) != 0) return;
+  const int index = IndexOfSerial(serial);
+  if (index >= 0)
+    ListView_SetItemState(handle_, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void TJvListView::SortByColumn(int column) {
@@ -237,17 +242,23 @@ bool TJvListView::HandleNotify(const NMHDR& header, LRESULT& result) {
       SortByColumn(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
       result = 0;
       return true;
-    case LVN_BEGINLABELEDITW:
+    case LVN_BEGINLABELEDITW: {
+      // The list view names the edited row by its index at the start; rows may move before the end.
+      const ResultRow* row = RowAt(reinterpret_cast<const NMLVDISPINFOW&>(header).item.iItem);
+      editedSerial_ = row ? row->Serial : 0;
       editCancelled_ = false;
       if (HWND editor = ListView_GetEditControl(handle_)) {
         SetWindowSubclass(editor, EditorProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
       }
       result = FALSE;
       return true;
+    }
     case LVN_ENDLABELEDITW: {
       const auto& info = reinterpret_cast<const NMLVDISPINFOW&>(header);
-      if (const std::optional<std::u16string> caption = AcceptedEdit(info.item.pszText)) {
-        SetCaption(info.item.iItem, *caption);
+      const int index = IndexOfSerial(std::exchange(editedSerial_, 0));
+      if (const std::optional<std::u16string> caption = AcceptedEdit(info.item.pszText);
+          caption && index >= 0) {
+        SetCaption(index, *caption);
       }
       // The row's caption is ours; the list view must not set a text of its own.
       result = FALSE;

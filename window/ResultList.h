@@ -73,6 +73,8 @@ class TJvListView final : public quillmere::SpectrumRows {
   int InsertionIndex(const ResultRow& row) const noexcept;
   void SortByCaption();
   bool IsInCaptionOrder() const noexcept;
+  // The display index of the row with this serial, or -1 when it is no longer listed.
+  int IndexOfSerial(std::uint64_t serial) const noexcept;
   void SelectFirstRow(std::uint64_t serial);
 
   HWND handle_ = nullptr;
@@ -83,8 +85,9 @@ class TJvListView final : public quillmere::SpectrumRows {
   int lastAppendedIndex_ = -1;
   std::uint64_t nextSerial_ = 1;
   bool inCaptionOrder_ = true;
-  bool editCancelled_ = false;
-  int updateDepth_ = 0;  // Esc was pressed in the caption editor
+  std::uint64_t editedSerial_ = 0;  // the row whose caption is being edited; 0 for none
+  bool editCancelled_ = false;      // Esc was pressed in the caption editor
+  int updateDepth_ = 0;
   std::optional<int> reverseMarker_;
 };
 

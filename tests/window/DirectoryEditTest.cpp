@@ -376,15 +376,55 @@ TEST_F(DirectoryEditTest, PlaceWithoutAFileSystemPathGivesItsParsingNameAndKeeps
   EXPECT_EQ(field_.InitialDir(), u"D:\\");
 }
 
-TEST_F(DirectoryEditTest, ButtonAndAltDownOpenTheBrowser) {
+// Presses the keys of a chord in order and releases them in reverse, as the keyboard does, and lets
+// the field handle them.
+void PressChord(std::initializer_list<WORD> chord) {
+  std::vector<INPUT> inputs;
+  for (WORD key : chord) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto it = chord.end(); it != chord.begin();) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *--it;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+TEST_F(DirectoryEditTest, TheButtonAndExactlyAltDownOpenTheBrowser) {
   field_.SetText(folders_.Path(L"run1"));
   BrowserWatcher byButton(form_, {std::nullopt, nullptr, false});
   SendMessageW(field_.Button(), BM_CLICK, 0, 0);
   EXPECT_TRUE(byButton.Finish().found);
 
-  BrowserWatcher byKey(form_, {std::nullopt, nullptr, false});
-  SendMessageW(edit_, WM_SYSKEYDOWN, VK_DOWN, 1 | (1 << 29));
-  EXPECT_TRUE(byKey.Finish().found);
+  struct Case {
+    const char* keys;
+    std::initializer_list<WORD> chord;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"Alt+Down", {VK_MENU, VK_DOWN}, true},
+      {"Shift+Alt+Down", {VK_SHIFT, VK_MENU, VK_DOWN}, false},
+      {"Ctrl+Alt+Down", {VK_CONTROL, VK_MENU, VK_DOWN}, false},
+      {"Down", {VK_DOWN}, false},
+  };
+  for (const Case& c : cases) {
+    SetForegroundWindow(form_);
+    SetFocus(edit_);
+    BrowserWatcher byKey(form_, {std::nullopt, nullptr, false});
+    PressChord(c.chord);
+    EXPECT_EQ(byKey.Finish().found, c.opens) << c.keys;
+  }
   EXPECT_EQ(afterDialog_.size(), 2u);
 }
 

@@ -4,6 +4,9 @@
 // The headers below need <windows.h> first.
 #include <commctrl.h>
 
+#include <functional>
+#include <utility>
+
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
@@ -11,6 +14,42 @@ namespace quillmere::window::testing {
 namespace {
 
 using Texts = std::vector<std::u16string>;
+
+// Presses and releases one key as the keyboard does; the focused window gets it at the next pump.
+void PressKey(WORD key) {
+  INPUT inputs[2]{};
+  inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+  inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+  inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, inputs, sizeof(INPUT));
+}
+
+// Runs an action each time the search asks the search field for its text, which it does for every
+// file right after that file's pump and before the file is matched: the n-th request (from 1) comes
+// when the hits among the first n - 1 files are listed.
+class AtTextRequest {
+ public:
+  using Action = std::function<void(int request)>;
+  AtTextRequest(HWND field, Action action) : field_(field), action_(std::move(action)) {
+    SetWindowSubclass(field_, Proc, kId, reinterpret_cast<DWORD_PTR>(this));
+  }
+  AtTextRequest(const AtTextRequest&) = delete;
+  AtTextRequest& operator=(const AtTextRequest&) = delete;
+  ~AtTextRequest() { RemoveWindowSubclass(field_, Proc, kId); }
+
+ private:
+  static constexpr UINT_PTR kId = 40;
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR data) {
+    auto& self = *reinterpret_cast<AtTextRequest*>(data);
+    if (message == WM_GETTEXTLENGTH) self.action_(++self.requests_);
+    return DefSubclassProc(window, message, wParam, lParam);
+  }
+
+  HWND field_;
+  Action action_;
+  int requests_ = 0;
+};
 
 class ResultListTest : public MainFormTest {
  protected:
@@ -20,6 +59,28 @@ class ResultListTest : public MainFormTest {
     for (const std::u16string& value : values) Form().JvListView1.AddValue(value);
   }
   void Select(int index) { ListView_SetItemState(List(), index, LVIS_SELECTED, LVIS_SELECTED); }
+  // Opens the caption editor on the row at index, as a click on the focused row's caption does, and
+  // types text into it.
+  void StartEdit(int index, const wchar_t* text) {
+    SetForegroundWindow(Form().Handle());
+    SetFocus(List());
+    HWND editor = ListView_EditLabel(List(), index);
+    ASSERT_TRUE(editor);
+    SetWindowTextW(editor, text);
+  }
+  // A click with the mouse in the middle of a header button, as the user makes it.
+  void ClickHeaderWithTheMouse(int column) {
+    RECT item;
+    Header_GetItemRect(ListView_GetHeader(List()), column, &item);
+    MapWindowPoints(ListView_GetHeader(List()), nullptr, reinterpret_cast<POINT*>(&item), 2);
+    SetCursorPos((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    Pump();
+  }
   int SelectedCount() const { return ListView_GetSelectedCount(List()); }
 };
 
@@ -176,6 +237,60 @@ TEST_F(ResultListTest, AnAcceptedEditSetsTheCaptionAndKeepsCaptionOrder) {
   EXPECT_EQ(Captions(), (Texts{u"c", u"a", u""}));
   edit(0, L"0", VK_RETURN);
   EXPECT_EQ(Captions(), (Texts{u"", u"0", u"a"}));
+}
+
+// The editor stays open while rows are put above its row; Enter renames the row the edit began on.
+TEST_F(ResultListTest, AnEditAcceptedAfterRowsWereInsertedAboveItRenamesItsOwnRow) {
+  // Found in this order: the start directory's own file first, then those of its subfolders, which
+  // sort above it.
+  tree.Write(u"acqus", Acqus("edited", "2024-01-01", "1"));
+  tree.Write(u"a/acqus", Acqus("above", "2024-01-02", "1"));
+  tree.Write(u"b/acqus", Acqus("also above", "2024-01-03", "1"));
+  const std::u16string typed = tree.Path(u"elsewhere/acqus");
+  std::vector<Texts> captionsAtRequest;
+  bool editorClosedBeforeTheLastFile = false;
+  {
+    AtTextRequest during(Form().edSearchText, [&](int request) {
+      captionsAtRequest.push_back(Captions());
+      // Enter reaches the editor at the third file's pump, after the second row was put above.
+      if (request == 2) {
+        StartEdit(0, AsWide(typed));
+        PressKey(VK_RETURN);
+      }
+      if (request == 3) editorClosedBeforeTheLastFile = !ListView_GetEditControl(List());
+    });
+    Search(tree.Root());
+  }
+  ASSERT_EQ(captionsAtRequest.size(), 3u);
+  EXPECT_EQ(captionsAtRequest[1], (Texts{tree.Path(u"acqus")}));
+  EXPECT_EQ(captionsAtRequest[2].size(), 2u);
+  EXPECT_TRUE(editorClosedBeforeTheLastFile);
+  EXPECT_EQ(Captions(), (Texts{tree.Path(u"a/acqus"), tree.Path(u"b/acqus"), typed}));
+  EXPECT_EQ(Column(1), (Texts{u"above", u"also above", u"edited"}));
+  // What Open in FlexAnalysis reads: the typed path is the edited spectrum's caption.
+  EXPECT_EQ(Form().JvListView1.Row(2).Values[0], u"edited");
+  EXPECT_EQ(Form().JvListView1.Caption(2), typed);
+}
+
+TEST_F(ResultListTest, AnEditAcceptedAfterTwoHeaderClicksRenamesItsOwnRow) {
+  Add(u"b", {u"second"});
+  Add(u"C", {u"third"});
+  Add(u"a", {u"first"});
+  Pump();
+  ASSERT_EQ(Captions(), (Texts{u"a", u"b", u"C"}));
+  StartEdit(0, L"x");
+  ClickHeaderWithTheMouse(0);  // by code units: C, a, b
+  ASSERT_EQ(Captions(), (Texts{u"C", u"a", u"b"}));
+  // Later than a double click: a second click that sorts descending.
+  Sleep(GetDoubleClickTime() + 100);
+  ClickHeaderWithTheMouse(0);
+  ASSERT_EQ(Captions(), (Texts{u"b", u"a", u"C"}));
+  ASSERT_TRUE(ListView_GetEditControl(List())) << "the editor stays open over the header clicks";
+  PressKey(VK_RETURN);
+  Pump();
+  EXPECT_FALSE(ListView_GetEditControl(List()));
+  EXPECT_EQ(Captions(), (Texts{u"b", u"C", u"x"}));
+  EXPECT_EQ(Column(1), (Texts{u"second", u"third", u"first"}));
 }
 
 TEST_F(ResultListTest, DoubleClickAndEnterDoNothing) {

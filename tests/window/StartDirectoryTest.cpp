@@ -6,6 +6,7 @@
 #include <windows.h>
 // The other Win32 headers build on windows.h.
 #include <aclapi.h>
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <sddl.h>
 #include <shlobj.h>
@@ -20,6 +21,7 @@
 
 #include "Application.h"
 #include "MainForm.h"
+#include "TempTree.h"
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
@@ -29,6 +31,19 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr wchar_t kKey[] = L"Software\\Quillmere";
+
+// A drop of one path, as the shell hands it to the window that it was dropped on; the receiver frees it.
+WPARAM DropOf(const std::u16string& path) {
+  const std::u16string list = path + u'\0' + u'\0';
+  HGLOBAL memory =
+      GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size() * sizeof(char16_t));
+  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  std::memcpy(header + 1, list.data(), list.size() * sizeof(char16_t));
+  GlobalUnlock(memory);
+  return reinterpret_cast<WPARAM>(memory);
+}
 
 class StartDirectoryTest : public ::testing::Test {
  protected:
@@ -123,6 +138,24 @@ TEST_F(StartDirectoryTest, AFailedWriteIsShownAndTheWindowStillCloses) {
   EXPECT_EQ(seen[0].Owner, form->Handle());
 }
 
+// A folder dropped onto the field while a search runs is the next search's root, not this one's.
+TEST_F(StartDirectoryTest, ADropInTheSearchsFirstPumpLeavesTheRunningSearchOnItsRoot) {
+  quillmere::testing::TempTree tree;
+  tree.Write(u"clicked/a/acqus", testing::Acqus("clicked", "2024-01-01", "1"));
+  tree.Write(u"dropped/b/acqus", testing::Acqus("dropped", "2024-01-01", "1"));
+  auto form = ShowForm();
+  form->SetStartDirectory(tree.Path(u"clicked"));
+  SetWindowTextW(form->edSearchText, L"##TITLE");
+  testing::AtNextPump atNextPump;
+  atNextPump.Queue(
+      [&] { SendMessageW(form->DirectoryEditHandle(), WM_DROPFILES, DropOf(tree.Path(u"dropped")), 0); });
+  SendMessageW(form->btnSearch, BM_CLICK, 0, 0);
+  EXPECT_EQ(form->JvDirectoryEdit.Text(), tree.Path(u"dropped"));
+  EXPECT_EQ(form->JvSearchFiles1.RootDirectory, tree.Path(u"dropped"));
+  ASSERT_EQ(ListView_GetItemCount(form->JvListView1.Handle()), 1);
+  EXPECT_EQ(form->JvListView1.Caption(0), tree.Path(u"clicked/a/acqus"));
+}
+
 // The field in a window shown from an empty registry. No error box watcher here: it would answer the
 // folder browser too, which is a dialog of the same kind.
 class StartDirectoryFieldTest : public ::testing::Test {
@@ -210,15 +243,7 @@ TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
   CloseHandle(CreateFileW((folder / L"run1" / L"acqus").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
                           nullptr));
 
-  const std::u16string list = run1 + u"\\acqus" + u'\0' + u'\0';
-  HGLOBAL memory =
-      GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + list.size() * sizeof(char16_t));
-  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-  header->pFiles = sizeof(DROPFILES);
-  header->fWide = TRUE;
-  std::memcpy(header + 1, list.data(), list.size() * sizeof(char16_t));
-  GlobalUnlock(memory);
-  PostMessageW(field_, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+  PostMessageW(field_, WM_DROPFILES, DropOf(run1 + u"\\acqus"), 0);
   application_.ProcessMessages();
   EXPECT_EQ(form_->JvDirectoryEdit.Text(), run1);
   EXPECT_EQ(form_->JvSearchFiles1.RootDirectory, run1);
