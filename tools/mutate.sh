@@ -16,9 +16,17 @@ only=${1:-}
 work=${QUILLMERE_BUILD:-$repo/build}/mutate
 src=$work/src
 
-# The copy keeps the sources' times, so its builds stay incremental from one run to the next.
+# The copy takes only the files that differ, with fresh times, so that its builds stay incremental
+# from one run to the next, also after a run that was interrupted with a fault planted.
 mkdir -p "$src"
-(cd "$repo" && git ls-files -co --exclude-standard -z | tar --null -cf - -T -) | tar -C "$src" -xf -
+find "$src" -name '*.unplanted' -delete
+(cd "$repo" && git ls-files -co --exclude-standard) | while read -r file; do
+  [ -f "$repo/$file" ] || continue
+  if ! cmp -s "$repo/$file" "$src/$file"; then
+    mkdir -p "$(dirname "$src/$file")"
+    cp "$repo/$file" "$src/$file"
+  fi
+done
 
 export QUILLMERE_BUILD=$work/out
 source "$src/tools/env.sh"
@@ -61,6 +69,7 @@ done
 plant() {
   local file=$1 find=$2 replace=$3 target=$src/$1
   [ "$(grep -cF -- "$find" "$target" || true)" = 1 ] || return 1
+  [ -f "$target.unplanted" ] || cp -p "$target" "$target.unplanted"
   FIND=$find REPLACE=$replace awk '{
       at = index($0, ENVIRON["FIND"])
       if (at) $0 = substr($0, 1, at - 1) ENVIRON["REPLACE"] substr($0, at + length(ENVIRON["FIND"]))
@@ -97,8 +106,10 @@ for name in $names; do
   else
     echo "caught        $name ($suite)"
   fi
-  # A fresh time: the next build compiles the restored files again.
-  for file in $(printf '%s\n' "${files[@]}" | sort -u); do cp "$repo/$file" "$src/$file"; done
+  # With a fresh time, so that the next build compiles the restored files again.
+  for file in $(printf '%s\n' "${files[@]}" | sort -u); do
+    [ -f "$src/$file.unplanted" ] && mv "$src/$file.unplanted" "$src/$file" && touch "$src/$file"
+  done
 done
 
 if ((${#survived[@]} + ${#broken[@]})); then
