@@ -99,7 +99,14 @@ TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
       WriteChain(tree, {kSpectrum, "##$POLARI= 0\r\n", "\xEF\xBB\xBF\xC3", kSpectrum, kSpectrum});
   Probe probe{{}, {u"subtilis"}};
   SpectrumRowList rows;
-  EXPECT_THROW(SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows), EEncodingError);
+  try {
+    SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+    FAIL() << "no failure";
+  } catch (const EEncodingError& failure) {
+    EXPECT_EQ(failure.Message(),
+              u"Keine Zuordnung für Unicode-Zeichen in der Multibyte-Zielcodeseite vorhanden");
+    EXPECT_EQ(failure.File(), paths[2]);
+  }
 
   ASSERT_EQ(rows.Rows().size(), 1u);
   EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
@@ -118,6 +125,7 @@ TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
     FAIL() << "no failure";
   } catch (const EConvertError& failure) {
     EXPECT_EQ(failure.Message(), u"'p' ist kein gültiger Integerwert");
+    EXPECT_EQ(failure.File(), paths[0]);
   }
   ASSERT_EQ(rows.Rows().size(), 1u);
   const SpectrumRow& row = rows.Rows()[0];
