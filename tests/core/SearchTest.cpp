@@ -147,6 +147,24 @@ TEST(SpectrumSearchTest, MissingValuesAreEmptyTextsNotLackingOnes) {
   EXPECT_EQ(rows.Rows()[0].Polarity, u"");
 }
 
+TEST(SpectrumSearchTest, LetterCaseIsFoldedAsThePlatformFoldsIt) {
+  const testing::TempTree tree;
+  // "K" as the Kelvin sign, in a UTF-8 file and in a UTF-16 one.
+  [[maybe_unused]] const auto paths =
+      WriteChain(tree, {"\xEF\xBB\xBF##$CMT1= <5 \xE2\x84\xAA>\r\n", "\xFF\xFE\x2A\x21"});
+  SpectrumRowList rows;
+  SearchSpectra(
+      tree.Root(), [] { return u"k"; }, {}, rows);
+#ifdef _WIN32
+  // Windows does not lower-case the Kelvin sign.
+  EXPECT_TRUE(rows.Rows().empty());
+#else
+  ASSERT_EQ(rows.Rows().size(), 2u);
+  EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
+  EXPECT_EQ(rows.Rows()[1].Filename, paths[1]);
+#endif
+}
+
 TEST(SpectrumSearchTest, SearchTextWithLineEndsMatchesTheLoadedLines) {
   const testing::TempTree tree;
   const auto paths = WriteChain(tree, {"##$CMT1= <a>\n##$CMT2= <b>", "##$CMT1= <a>##$CMT2= <b>\r\n"});

@@ -26,10 +26,15 @@ Paths Sorted(Paths paths) {
 
 TEST(WalkTest, TakesOnlyFilesNamedAcqusInAnyCase) {
   const testing::TempTree tree;
-  const Paths taken = {tree.Write(u"a/acqus", ""), tree.Write(u"b/ACQUS", ""), tree.Write(u"c/AcQuS", ""),
-                       tree.Write(u"acqus/acqus", "")};
+  Paths taken = {tree.Write(u"a/acqus", ""), tree.Write(u"b/ACQUS", ""), tree.Write(u"c/AcQuS", ""),
+                 tree.Write(u"acqus/acqus", "")};
   for (const char16_t* name : {u"a/acqus.bak", u"a/xacqus", u"a/acqusx", u"a/acqu", u"a/acqus2/x"})
     tree.Write(name, "");
+  // Long s: Unicode upper-cases it to S, Windows leaves it.
+  [[maybe_unused]] const std::u16string longS = tree.Write(u"e/acqu\u017F", "");
+#ifndef _WIN32
+  taken.push_back(longS);
+#endif
   tree.MakeFolder(u"d/acqus");
 
   const WalkResult result = FindAcqusFiles(tree.Root());
