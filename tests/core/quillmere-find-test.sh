@@ -86,6 +86,17 @@ else
   mkdir -p "$work/raw/caf"$'\xe9'
   printf '##$POLARI= 0\r\n' >"$work/raw/caf"$'\xe9'"/acqus"
   check raw-name 0 "$header$start/raw/caf"$'\xe9/acqus\t\t\tnegative\r\n' "" "$start/raw" polari
+
+  # A folder without access contributes nothing; the rest is searched. Root may list anything, so
+  # on a machine that runs the tests as root the search runs as an unprivileged user.
+  mkdir -p "$work/locked/open" "$work/locked/closed"
+  printf '##$POLARI= 1\r\n' >"$work/locked/open/acqus"
+  printf '##$POLARI= 1\r\n' >"$work/locked/closed/acqus"
+  chmod 755 "$work"
+  chmod 000 "$work/locked/closed"
+  if [ "$(id -u)" = 0 ]; then runner="setpriv --reuid=nobody --regid=nogroup --clear-groups"; fi
+  check access-denied 0 "$header$start/locked/open/acqus"$'\t\t\tpositive\r\n' "" "$start/locked" polari
+  runner=
 fi
 
 exit $((failures > 0))
