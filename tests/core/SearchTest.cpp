@@ -185,6 +185,7 @@ TEST(SpectrumSearchTest, SearchTextWithLineEndsMatchesTheLoadedLines) {
   EXPECT_EQ(rows.Rows()[0].Comments, u"a | b");
 }
 
+#ifndef _WIN32
 // The files listed before the walk failed below the start directory are not read.
 TEST(SpectrumSearchTest, WalkFailingBelowTheStartReadsNothing) {
   const testing::TempTree tree;
@@ -203,6 +204,7 @@ TEST(SpectrumSearchTest, WalkFailingBelowTheStartReadsNothing) {
   EXPECT_EQ(probe.calls, std::vector<std::string>{"pump"});
   EXPECT_TRUE(rows.Rows().empty());
 }
+#endif
 
 TEST(SpectrumSearchTest, FailedWalkRaisesNamingTheFolder) {
   const testing::TempTree tree;

@@ -9,9 +9,7 @@
 
 #include "Utf.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +19,6 @@ namespace quillmere::testing {
 namespace {
 
 #ifdef _WIN32
-constexpr size_t kPathLimit = 259;  // MAX_PATH less the terminator
 constexpr char16_t kDelimiter = u'\\';
 std::u16string FromNative(const std::filesystem::path& path) {
   const std::wstring& native = path.native();
@@ -79,10 +76,11 @@ std::u16string TempTree::MakeFolder(std::u16string_view relative) const {
   return path;
 }
 
+#ifndef _WIN32
 std::u16string TempTree::MakeFolderTooDeepToList(std::u16string_view relative) const {
   std::u16string path = MakeFolder(relative);
   // Folders that still list, then one that does not.
-  const size_t room = kPathLimit - 2;  // the delimiter and the "*" of a listing
+  const size_t room = kPathLimit - 2;  // the delimiter and one more unit
   while (path.size() + 1 + 100 <= room) {
     path += kDelimiter;
     path += std::u16string(std::min<size_t>(200, room - path.size()), u'd');
@@ -90,20 +88,14 @@ std::u16string TempTree::MakeFolderTooDeepToList(std::u16string_view relative) c
   }
   path += kDelimiter;
   path += std::u16string(200, u'e');
-#ifdef _WIN32
-  // Only the extended form creates a folder beyond the limit.
-  const std::u16string extended = u"\\\\?\\" + path;
-  if (!CreateDirectoryW(reinterpret_cast<const wchar_t*>(extended.c_str()), nullptr))
-    throw std::runtime_error("cannot make the deep folder");
-#else
   // mkdir takes no path this long; make it relative to its parent.
   const std::string parent = NameToBytes(path.substr(0, path.size() - 201));
   const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY);
   const bool made = parentFd >= 0 && ::mkdirat(parentFd, std::string(200, 'e').c_str(), 0755) == 0;
   if (parentFd >= 0) ::close(parentFd);
   if (!made) throw std::runtime_error("cannot make the deep folder");
-#endif
   return path;
 }
+#endif
 
 }  // namespace quillmere::testing

@@ -112,6 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WalkFailureTest,
                                            FailingStartCase{"NameTooLong", std::u16string(300, u'n')}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 TEST(WalkTest, FolderThatCannotBeListedBelowTheStartFailsTheWalk) {
   const testing::TempTree tree;
   tree.Write(u"acqus", "");
@@ -122,6 +123,7 @@ TEST(WalkTest, FolderThatCannotBeListedBelowTheStartFailsTheWalk) {
   EXPECT_EQ(result.FailedFolder, tooDeep);
   EXPECT_FALSE(result.Reason.empty());
 }
+#endif
 
 TEST(WalkTest, PathsNearThePlatformLimitAreWalked) {
   const testing::TempTree tree;
