@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace quillmere {
 
@@ -15,9 +16,15 @@ class Exception : public std::exception {
   // The message as UTF-8, for logs and standard error.
   const char* what() const noexcept override { return utf8_.c_str(); }
 
+  // The file the failure is about, when the search names one; empty otherwise. Not part of the
+  // message, which stays exactly as raised.
+  const std::u16string& File() const noexcept { return file_; }
+  void SetFile(std::u16string file) { file_ = std::move(file); }
+
  private:
   std::u16string message_;
   std::string utf8_;
+  std::u16string file_;
 };
 
 // A file cannot be opened for reading.
@@ -32,6 +39,11 @@ class EEncodingError : public Exception {
 
 // A text that should hold a whole number does not.
 class EConvertError : public Exception {
+  using Exception::Exception;
+};
+
+// A file too large for the memory left: "Not enough memory to read the file <path>".
+class EOutOfMemory : public Exception {
   using Exception::Exception;
 };
 

@@ -75,14 +75,17 @@ class DirectoryStream {
 
 void ReadWholeFile(const std::u16string& path, std::string& bytes) {
   // O_NONBLOCK: a FIFO named acqus must not stall the search waiting for a writer.
-  const FileDescriptor file(::open(NameToBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  const FileDescriptor file(::open(NameToBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) ThrowOpenError(path, errno);
   struct stat status;
   if (::fstat(file.get(), &status) != 0) ThrowOpenError(path, errno);
-  // One read for a regular file: asking for one byte more than its size, a short read is its end.
-  // The loop covers files that grow meanwhile and files without a size.
-  const bool regular = S_ISREG(status.st_mode);
-  bytes.resize(regular ? static_cast<size_t>(status.st_size) + 1 : 64 * 1024);
+  // A device or FIFO has no end to read to (/dev/zero would fill the memory).
+  if (!S_ISREG(status.st_mode)) {
+    throw EFOpenError(u"Datei " + path + u" kann nicht geöffnet werden. Not a regular file");
+  }
+  // One read: asking for one byte more than the size, a short read is the end. The loop covers files
+  // that grow meanwhile.
+  bytes.resize(static_cast<size_t>(status.st_size) + 1);
   size_t filled = 0;
   for (;;) {
     const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
@@ -92,8 +95,8 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
     }
     if (got == 0) break;
     filled += static_cast<size_t>(got);
-    if (filled < bytes.size() && regular) break;
-    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (filled < bytes.size()) break;
+    bytes.resize(bytes.size() * 2);
   }
   bytes.resize(filled);
 }

@@ -1,5 +1,6 @@
 // The search: walk first, then load, pump, match and fill rows file by file. Nothing is caught here;
-// every failure reaches the caller as it was raised.
+// every failure reaches the caller as it was raised, marked with the file it is about (only an
+// allocation failure becomes EOutOfMemory, so that it names the file).
 //
 // Files in a single-byte ANSI code page (no byte-order mark: the usual acqus) are matched on their
 // bytes (SingleByteMatch.h) and decoded only when they are hits; that decoding cannot fail, so
@@ -8,6 +9,7 @@
 #include "Search.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "Errors.h"
@@ -41,6 +43,22 @@ class PreparedSearchText {
   std::optional<SingleBytePattern> bytes_;
 };
 
+// Runs one step of a file's search; a failure leaves it with the file's path beside its message, and
+// an allocation failure (a file too large for the memory) becomes one that names the file.
+template <typename Step>
+void AboutFile(const std::u16string& path, Step step) {
+  try {
+    step();
+  } catch (Exception& failure) {
+    failure.SetFile(path);
+    throw;
+  } catch (const std::bad_alloc&) {
+    EOutOfMemory failure(u"Not enough memory to read the file " + path);
+    failure.SetFile(path);
+    throw failure;
+  }
+}
+
 }  // namespace
 
 void SpectrumRowList::AppendRow(const std::u16string& filename) { rows_.push_back({filename, {}, {}, {}}); }
@@ -72,29 +90,34 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
   std::u16string scratch, text;
   std::unique_ptr<PreparedSearchText> prepared;
   for (const std::u16string& path : walk.Files) {
-    files::ReadWholeFile(path, bytes);
-    const EncodedText encoded = DetectEncoding(bytes);
-    const bool byBytes = encoded.encoding == TextEncoding::kAnsi && ansiTable;
-    if (!byBytes) DecodeParameterText(bytes, scratch, text);
+    bool byBytes = false;
+    AboutFile(path, [&] {
+      files::ReadWholeFile(path, bytes);
+      const EncodedText encoded = DetectEncoding(bytes);
+      byBytes = encoded.encoding == TextEncoding::kAnsi && ansiTable;
+      if (!byBytes) DecodeParameterText(bytes, scratch, text);
+    });
     if (pump) pump();
     std::u16string current = searchText ? searchText() : std::u16string();
     if (!prepared || current != prepared->Source()) {
       prepared = std::make_unique<PreparedSearchText>(std::move(current), ansiTable);
     }
 
-    bool hit;
-    if (byBytes && prepared->Bytes()) {
-      hit = prepared->Bytes()->OccursIn(bytes);
-      if (hit) DecodeParameterText(bytes, scratch, text);
-    } else {
-      if (byBytes) DecodeParameterText(bytes, scratch, text);
-      hit = prepared->Pattern().OccursIn(text);
-    }
-    if (!hit) continue;
-    rows.AppendRow(path);
-    rows.AddValue(GetComments(text));
-    rows.AddValue(GetAcquDate(text));
-    rows.AddValue(GetPolarity(text));
+    AboutFile(path, [&] {
+      bool hit;
+      if (byBytes && prepared->Bytes()) {
+        hit = prepared->Bytes()->OccursIn(bytes);
+        if (hit) DecodeParameterText(bytes, scratch, text);
+      } else {
+        if (byBytes) DecodeParameterText(bytes, scratch, text);
+        hit = prepared->Pattern().OccursIn(text);
+      }
+      if (!hit) return;
+      rows.AppendRow(path);
+      rows.AddValue(GetComments(text));
+      rows.AddValue(GetAcquDate(text));
+      rows.AddValue(GetPolarity(text));
+    });
   }
 }
 

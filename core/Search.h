@@ -59,7 +59,8 @@ WalkResult FindAcqusFiles(const std::u16string& startDirectory);
 
 // Runs a whole search. An empty start directory does nothing at all. The search text is asked for
 // anew for every file, right after that file's pump. Load and conversion failures pass through
-// unchanged; a failed walk yields no rows and throws EWalkError naming the folder.
+// unchanged but for Exception::File, the failing file; running out of memory on a file throws
+// EOutOfMemory naming it. A failed walk yields no rows and throws EWalkError naming the folder.
 void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource& searchText, const Pump& pump,
                    SpectrumRows& rows);
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "LowerCase.h"
 #include "Search.h"
 
 namespace quillmere {
@@ -13,15 +14,12 @@ namespace {
 using files::DirectoryEntry;
 using files::DirectoryIdentity;
 
-// The whole name, upper-cased, equals "ACQUS". U+017F (long s) is the one other BMP character whose
-// upper case is one of these letters.
+// The whole name, upper-cased by the platform's mapping, equals "ACQUS".
 bool IsAcqusName(std::u16string_view name) {
   constexpr std::u16string_view kUpper = u"ACQUS";
   if (name.size() != kUpper.size()) return false;
   for (size_t i = 0; i < kUpper.size(); ++i) {
-    const char16_t unit = name[i];
-    const char16_t upper = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit;
-    if (upper != kUpper[i] && !(kUpper[i] == u'S' && unit == 0x017F)) return false;
+    if (UpperCase(name[i]) != kUpper[i]) return false;
   }
   return true;
 }

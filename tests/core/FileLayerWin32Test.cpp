@@ -85,5 +85,21 @@ TEST(FileLayerWin32Test, DirectoryLinkBackUpEndsTheWalk) {
   EXPECT_EQ(result.Files, std::vector<std::u16string>{direct});
 }
 
+// Run on its own under a Russian locale (ANSI code page 1251): files without a mark then decode
+// through the system's conversion, not the 1252 table, and match regardless of letter case.
+TEST(AnsiCodePage1251Test, FilesWithoutAMarkDecodeAndMatchInThatCodePage) {
+  ASSERT_EQ(GetACP(), 1251u) << "run with LC_ALL=ru_RU.UTF-8";
+  const testing::TempTree tree;
+  const std::u16string path = tree.Write(u"acqus", "##$CMT1= <\xC0\xE1\xE2 \x80\x88>\r\n##$POLARI= 0\r\n");
+  EXPECT_EQ(LoadParameterText(path), u"##$CMT1= <\u0410\u0431\u0432 \u0402\u20AC>\r\n##$POLARI= 0\r\n");
+
+  SpectrumRowList rows;
+  SearchSpectra(
+      tree.Root(), [] { return u"\u0430\u0411\u0412"; }, {}, rows);
+  ASSERT_EQ(rows.Rows().size(), 1u);
+  EXPECT_EQ(rows.Rows()[0].Comments, u"\u0410\u0431\u0432 \u0402\u20AC");
+  EXPECT_EQ(rows.Rows()[0].Polarity, u"negative");
+}
+
 }  // namespace
 }  // namespace quillmere

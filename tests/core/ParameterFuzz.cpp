@@ -1,6 +1,7 @@
 // libFuzzer target: raw file bytes through the loader's decoding and the three extractors, checking
 // the parameter text's promises, and the byte-level matcher against the decoded one.
-// The first input byte picks how many of the following bytes also serve as the search text.
+// The first three input bytes pick a search text out of the decoded text (see below).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "Errors.h"
 #include "FileLayer.h"
+#include "LowerCase.h"
 #include "ParameterDecoding.h"
 #include "ParameterText.h"
 #include "SingleByteMatch.h"
@@ -50,13 +52,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const quillmere::EConvertError&) {
   }
 
-  if (size > 0 && quillmere::DetectEncoding(bytes).encoding == quillmere::TextEncoding::kAnsi) {
-    const size_t searchLength = std::min<size_t>(data[0] % 48, size - 1);
-    std::u16string searchText;
-    quillmere::files::AppendAnsi(bytes.substr(1, searchLength), searchText);
-    const quillmere::CaseInsensitivePattern pattern(searchText);
-    const quillmere::SingleBytePattern byBytes(pattern, *quillmere::files::SingleByteAnsiTable());
-    if (byBytes.Usable()) Check(byBytes.OccursIn(bytes) == pattern.OccursIn(text));
+  // Search texts: a piece of the text from a position the input picks, with its letter case turned
+  // (so that only a case-blind match finds it), and the same piece with one unit changed, which may
+  // or may not occur. Both matchers must agree with a plain search on lower-cased copies.
+  if (size < 3 || text.empty()) return 0;
+  const size_t start = (data[1] * 257u + data[2]) % text.size();
+  const size_t length = std::min<size_t>(1 + data[0] % 48, text.size() - start);
+  std::u16string piece = text.substr(start, length);
+  for (char16_t& unit : piece) {
+    const char16_t turned =
+        quillmere::LowerCase(unit) == unit ? quillmere::UpperCase(unit) : quillmere::LowerCase(unit);
+    if (quillmere::LowerCase(turned) == quillmere::LowerCase(unit)) unit = turned;
+  }
+  std::u16string changed = piece;
+  changed[data[0] % changed.size()] = static_cast<char16_t>(u'0' + data[2] % 75);
+  const std::u16string lowered = quillmere::LowerCase(text);
+  const auto* ansiTable = quillmere::files::SingleByteAnsiTable();
+  const bool ansi = quillmere::DetectEncoding(bytes).encoding == quillmere::TextEncoding::kAnsi && ansiTable;
+  for (const std::u16string* searchText : {&piece, &changed}) {
+    const quillmere::CaseInsensitivePattern pattern(*searchText);
+    const bool occurs = lowered.find(quillmere::LowerCase(*searchText)) != std::u16string::npos;
+    if (searchText == &piece) Check(occurs);
+    Check(pattern.OccursIn(text) == occurs);
+    if (ansi) {
+      const quillmere::SingleBytePattern byBytes(pattern, *ansiTable);
+      if (byBytes.Usable()) Check(byBytes.OccursIn(bytes) == occurs);
+    }
   }
   return 0;
 }

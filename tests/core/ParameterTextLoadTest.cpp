@@ -6,6 +6,15 @@
 #include "Errors.h"
 #include "ParameterText.h"
 #include "TempTree.h"
+#include "Utf.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+#endif
 
 namespace quillmere {
 namespace {
@@ -136,6 +145,42 @@ TEST(LoadParameterTextTest, LargeFileLoadsWhole) {
   EXPECT_EQ(text.size(), bytes.size() + 2);
   EXPECT_EQ(text.substr(text.size() - 14), u"##$POLARI= 1\r\n");
 }
+
+#ifndef _WIN32
+struct NotRegularCase {
+  const char* name;
+  const char* device;  // what acqus links to; none for a FIFO
+};
+
+class NotRegularFileTest : public ::testing::TestWithParam<NotRegularCase> {};
+
+// A device never ends (/dev/zero) or holds no file (/dev/null); a FIFO waits for a writer.
+TEST_P(NotRegularFileTest, FailsAtOnceNamingTheReason) {
+  const testing::TempTree tree;
+  std::vector<std::u16string> paths = {tree.Path(u"acqus")};
+  const std::filesystem::path native = testing::TempTree::Native(paths[0]);
+  if (const char* device = GetParam().device) {
+    std::filesystem::create_symlink(device, native);
+    paths.push_back(NameFromBytes(device));
+  } else {
+    ASSERT_EQ(::mkfifo(native.c_str(), 0600), 0);
+  }
+  for (const std::u16string& path : paths) {
+    try {
+      LoadParameterText(path);
+      ADD_FAILURE() << "no failure for " << ToUtf8(path);
+    } catch (const EFOpenError& failure) {
+      EXPECT_EQ(failure.Message(), u"Datei " + path + u" kann nicht geöffnet werden. Not a regular file");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NotRegularFileTest,
+                         ::testing::Values(NotRegularCase{"EndlessDevice", "/dev/zero"},
+                                           NotRegularCase{"EmptyDevice", "/dev/null"},
+                                           NotRegularCase{"Fifo", nullptr}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace
 }  // namespace quillmere

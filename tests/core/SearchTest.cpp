@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,13 @@ const std::string kSpectrum =
     "##TITLE= Parameter file\r\n##$CMT1= <Bacillus Subtilis>\r\n##$CMT2= <>\r\n##$CMT3= <Plate 7>\r\n"
     "##$AQ_DATE= <2019-05-14T10:11:12.000+02:00>\r\n##$POLARI= 1\r\n##END=\r\n";
 
-// Records what the search asked for, in order: "pump" and "ask".
+// Records what the search asked for, in order: "pump" and "ask". With files set, each pump after the
+// first removes the next of them: the file that pump should follow the load of, so a load after its
+// pump fails.
 struct Probe {
   std::vector<std::string> calls;
   std::vector<std::u16string> answers;  // the search texts, one per ask; the last one repeats
+  std::vector<std::u16string> files;
 
   SearchTextSource Source() {
     return [this] {
@@ -29,7 +33,12 @@ struct Probe {
     };
   }
   Pump Pumper() {
-    return [this] { calls.push_back("pump"); };
+    return [this] {
+      const size_t pumped = static_cast<size_t>(std::count(calls.begin(), calls.end(), "pump"));
+      if (pumped >= 1 && pumped <= files.size())
+        std::filesystem::remove(testing::TempTree::Native(files[pumped - 1]));
+      calls.push_back("pump");
+    };
   }
 };
 
@@ -71,9 +80,9 @@ TEST(SpectrumSearchTest, HitGetsPathAndValuesFromTheTextAsLoaded) {
 
 TEST(SpectrumSearchTest, PumpsOnceBeforeTheWalkThenOncePerFileBeforeAsking) {
   const testing::TempTree tree;
-  WriteChain(tree, {kSpectrum, kSpectrum, kSpectrum});
+  const auto paths = WriteChain(tree, {kSpectrum, kSpectrum, kSpectrum});
   // The search field changes while the search runs: the new text applies from the next file on.
-  Probe probe{{}, {u"subtilis", u"no such text", u"plate 7"}};
+  Probe probe{{}, {u"subtilis", u"no such text", u"plate 7"}, paths};
   SpectrumRowList rows;
   SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
 
@@ -99,12 +108,19 @@ TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
       WriteChain(tree, {kSpectrum, "##$POLARI= 0\r\n", "\xEF\xBB\xBF\xC3", kSpectrum, kSpectrum});
   Probe probe{{}, {u"subtilis"}};
   SpectrumRowList rows;
-  EXPECT_THROW(SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows), EEncodingError);
+  try {
+    SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+    FAIL() << "no failure";
+  } catch (const EEncodingError& failure) {
+    EXPECT_EQ(failure.Message(),
+              u"Keine Zuordnung für Unicode-Zeichen in der Multibyte-Zielcodeseite vorhanden");
+    EXPECT_EQ(failure.File(), paths[2]);
+  }
 
   ASSERT_EQ(rows.Rows().size(), 1u);
   EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
-  // The fourth and fifth files were never reached: two asks, none after the failing load.
-  EXPECT_EQ(std::count(probe.calls.begin(), probe.calls.end(), "ask"), 2);
+  // The fourth and fifth files were never reached, and the failing load came before its pump.
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"pump", "pump", "ask", "pump", "ask"}));
 }
 
 TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
@@ -118,6 +134,7 @@ TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
     FAIL() << "no failure";
   } catch (const EConvertError& failure) {
     EXPECT_EQ(failure.Message(), u"'p' ist kein gültiger Integerwert");
+    EXPECT_EQ(failure.File(), paths[0]);
   }
   ASSERT_EQ(rows.Rows().size(), 1u);
   const SpectrumRow& row = rows.Rows()[0];
@@ -139,6 +156,24 @@ TEST(SpectrumSearchTest, MissingValuesAreEmptyTextsNotLackingOnes) {
   EXPECT_EQ(rows.Rows()[0].Polarity, u"");
 }
 
+TEST(SpectrumSearchTest, LetterCaseIsFoldedAsThePlatformFoldsIt) {
+  const testing::TempTree tree;
+  // "K" as the Kelvin sign, in a UTF-8 file and in a UTF-16 one.
+  [[maybe_unused]] const auto paths =
+      WriteChain(tree, {"\xEF\xBB\xBF##$CMT1= <5 \xE2\x84\xAA>\r\n", "\xFF\xFE\x2A\x21"});
+  SpectrumRowList rows;
+  SearchSpectra(
+      tree.Root(), [] { return u"k"; }, {}, rows);
+#ifdef _WIN32
+  // Windows does not lower-case the Kelvin sign.
+  EXPECT_TRUE(rows.Rows().empty());
+#else
+  ASSERT_EQ(rows.Rows().size(), 2u);
+  EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
+  EXPECT_EQ(rows.Rows()[1].Filename, paths[1]);
+#endif
+}
+
 TEST(SpectrumSearchTest, SearchTextWithLineEndsMatchesTheLoadedLines) {
   const testing::TempTree tree;
   const auto paths = WriteChain(tree, {"##$CMT1= <a>\n##$CMT2= <b>", "##$CMT1= <a>##$CMT2= <b>\r\n"});
@@ -149,6 +184,27 @@ TEST(SpectrumSearchTest, SearchTextWithLineEndsMatchesTheLoadedLines) {
   EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
   EXPECT_EQ(rows.Rows()[0].Comments, u"a | b");
 }
+
+#ifndef _WIN32
+// The files listed before the walk failed below the start directory are not read.
+TEST(SpectrumSearchTest, WalkFailingBelowTheStartReadsNothing) {
+  const testing::TempTree tree;
+  tree.Write(u"acqus", kSpectrum);
+  tree.Write(u"a/acqus", kSpectrum);
+  const std::u16string tooDeep = tree.MakeFolderTooDeepToList(u"a/deep");
+  Probe probe{{}, {u"subtilis"}};
+  SpectrumRowList rows;
+  try {
+    SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+    FAIL() << "no failure";
+  } catch (const EWalkError& failure) {
+    const std::u16string prefix = u"Cannot list the folder '" + tooDeep + u"': ";
+    EXPECT_EQ(failure.Message().substr(0, prefix.size()), prefix);
+  }
+  EXPECT_EQ(probe.calls, std::vector<std::string>{"pump"});
+  EXPECT_TRUE(rows.Rows().empty());
+}
+#endif
 
 TEST(SpectrumSearchTest, FailedWalkRaisesNamingTheFolder) {
   const testing::TempTree tree;

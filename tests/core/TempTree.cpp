@@ -1,11 +1,19 @@
 // Scratch directories for the core's tests.
 #include "TempTree.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <string>
 
 #include "Utf.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace quillmere::testing {
 namespace {
@@ -17,6 +25,7 @@ std::u16string FromNative(const std::filesystem::path& path) {
   return std::u16string(reinterpret_cast<const char16_t*>(native.data()), native.size());
 }
 #else
+constexpr size_t kPathLimit = 4095;  // PATH_MAX less the terminator
 constexpr char16_t kDelimiter = u'/';
 std::u16string FromNative(const std::filesystem::path& path) { return NameFromBytes(path.native()); }
 #endif
@@ -66,5 +75,27 @@ std::u16string TempTree::MakeFolder(std::u16string_view relative) const {
   std::filesystem::create_directories(Native(path));
   return path;
 }
+
+#ifndef _WIN32
+std::u16string TempTree::MakeFolderTooDeepToList(std::u16string_view relative) const {
+  std::u16string path = MakeFolder(relative);
+  // Folders that still list, then one that does not.
+  const size_t room = kPathLimit - 2;  // the delimiter and one more unit
+  while (path.size() + 1 + 100 <= room) {
+    path += kDelimiter;
+    path += std::u16string(std::min<size_t>(200, room - path.size()), u'd');
+    MakeFolder(path.substr(root_.size() + 1));
+  }
+  path += kDelimiter;
+  path += std::u16string(200, u'e');
+  // mkdir takes no path this long; make it relative to its parent.
+  const std::string parent = NameToBytes(path.substr(0, path.size() - 201));
+  const int parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY);
+  const bool made = parentFd >= 0 && ::mkdirat(parentFd, std::string(200, 'e').c_str(), 0755) == 0;
+  if (parentFd >= 0) ::close(parentFd);
+  if (!made) throw std::runtime_error("cannot make the deep folder");
+  return path;
+}
+#endif
 
 }  // namespace quillmere::testing

@@ -23,6 +23,11 @@ class TempTree {
   // Writes bytes to relative, making the folders on the way.
   std::u16string Write(std::u16string_view relative, std::string_view bytes) const;
   std::u16string MakeFolder(std::u16string_view relative) const;
+#ifndef _WIN32
+  // Makes a chain of folders below relative whose last one has a path too long for the system to list
+  // (its parent still lists); returns that last folder's path. Wine lists such paths, so POSIX only.
+  std::u16string MakeFolderTooDeepToList(std::u16string_view relative) const;
+#endif
 
   static std::filesystem::path Native(const std::u16string& path);
 

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "FileLayer.h"
 #include "Search.h"
 #include "TempTree.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace quillmere {
 namespace {
@@ -26,10 +23,15 @@ Paths Sorted(Paths paths) {
 
 TEST(WalkTest, TakesOnlyFilesNamedAcqusInAnyCase) {
   const testing::TempTree tree;
-  const Paths taken = {tree.Write(u"a/acqus", ""), tree.Write(u"b/ACQUS", ""), tree.Write(u"c/AcQuS", ""),
-                       tree.Write(u"acqus/acqus", "")};
+  Paths taken = {tree.Write(u"a/acqus", ""), tree.Write(u"b/ACQUS", ""), tree.Write(u"c/AcQuS", ""),
+                 tree.Write(u"acqus/acqus", "")};
   for (const char16_t* name : {u"a/acqus.bak", u"a/xacqus", u"a/acqusx", u"a/acqu", u"a/acqus2/x"})
     tree.Write(name, "");
+  // Long s: Unicode upper-cases it to S, Windows leaves it.
+  [[maybe_unused]] const std::u16string longS = tree.Write(u"e/acqu\u017F", "");
+#ifndef _WIN32
+  taken.push_back(longS);
+#endif
   tree.MakeFolder(u"d/acqus");
 
   const WalkResult result = FindAcqusFiles(tree.Root());
@@ -37,20 +39,34 @@ TEST(WalkTest, TakesOnlyFilesNamedAcqusInAnyCase) {
   EXPECT_EQ(Sorted(result.Files), Sorted(taken));
 }
 
-TEST(WalkTest, FilesOfAFolderComeBeforeItsSubfolders) {
+// Subfolders in the listing's own order, which here differs from sorted order, each with its whole
+// tree before the next.
+TEST(WalkTest, FilesOfAFolderComeBeforeItsSubfoldersInListingOrder) {
   const testing::TempTree tree;
   const std::u16string top = tree.Write(u"acqus", "");
-  const std::u16string x = tree.Write(u"x/acqus", "");
-  const std::u16string xy = tree.Write(u"x/y/acqus", "");
-  const std::u16string z = tree.Write(u"z/acqus", "");
-  tree.Write(u"x/y/w/other", "");
+  std::vector<std::u16string> names;
+  for (const char16_t* name : {u"mz", u"b7", u"q", u"a1", u"x9", u"k", u"c", u"zz"}) {
+    names.push_back(name);
+    tree.Write(std::u16string(name) + u"/acqus", "");
+    tree.Write(std::u16string(name) + u"/inner/acqus", "");
+  }
+  Paths listed;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::TempTree::Native(tree.Root()))) {
+    if (entry.is_directory()) listed.push_back(tree.Path(entry.path().filename().u16string()));
+  }
+  ASSERT_EQ(listed.size(), names.size());
+#ifndef _WIN32
+  ASSERT_NE(listed, Sorted(listed)) << "the fixture cannot tell listing order from sorted order";
+#endif
+  Paths expected{top};
+  for (const std::u16string& folder : listed) {
+    expected.push_back(folder + files::kPathDelimiter + u"acqus");
+    expected.push_back(folder + files::kPathDelimiter + u"inner" + files::kPathDelimiter + u"acqus");
+  }
 
   const WalkResult result = FindAcqusFiles(tree.Root());
   ASSERT_TRUE(result.Succeeded);
-  // Subfolders come in the listing's order, each with its whole tree before the next.
-  const bool xFirst = result.Files == Paths{top, x, xy, z};
-  const bool zFirst = result.Files == Paths{top, z, x, xy};
-  EXPECT_TRUE(xFirst || zFirst) << ::testing::PrintToString(result.Files);
+  EXPECT_EQ(result.Files, expected);
 }
 
 TEST(WalkTest, TrailingDelimiterGivesTheSamePaths) {
@@ -96,6 +112,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, WalkFailureTest,
                                            FailingStartCase{"NameTooLong", std::u16string(300, u'n')}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
+TEST(WalkTest, FolderThatCannotBeListedBelowTheStartFailsTheWalk) {
+  const testing::TempTree tree;
+  tree.Write(u"acqus", "");
+  tree.Write(u"a/acqus", "");
+  const std::u16string tooDeep = tree.MakeFolderTooDeepToList(u"a/deep");
+  const WalkResult result = FindAcqusFiles(tree.Root());
+  EXPECT_FALSE(result.Succeeded);
+  EXPECT_EQ(result.FailedFolder, tooDeep);
+  EXPECT_FALSE(result.Reason.empty());
+}
+#endif
+
 TEST(WalkTest, PathsNearThePlatformLimitAreWalked) {
   const testing::TempTree tree;
 #ifdef _WIN32
@@ -128,20 +157,6 @@ TEST(WalkTest, LinksToFoldersAreWalkedButCyclesEnd) {
   const WalkResult result = FindAcqusFiles(tree.Root());
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
   EXPECT_EQ(Sorted(result.Files), Sorted({direct, tree.Path(u"alias/s/acqus")}));
-}
-
-TEST(WalkTest, FolderWithoutAccessContributesNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may list every folder";
-  const testing::TempTree tree;
-  const std::u16string open = tree.Write(u"open/acqus", "");
-  tree.Write(u"closed/acqus", "");
-  std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::none);
-
-  const WalkResult result = FindAcqusFiles(tree.Root());
-  std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")),
-                               std::filesystem::perms::owner_all);
-  ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(result.Files, Paths{open});
 }
 
 TEST(WalkTest, FileNamesThatAreNotUtf8StillOpen) {

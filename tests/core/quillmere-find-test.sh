@@ -47,11 +47,56 @@ row1="$start${sep}d1${sep}acqus"$'\tK\xc3\xa4se | Plate 7\t2019-05-14\tpositive\
 row2="$start${sep}d1${sep}d2${sep}acqus"$'\t\xef\xbf\xbd\t\tnegative\r\n'
 check one-hit 0 "$header$row1" "" "$start" $'k\xc3\x84SE'
 check two-hits 0 "$header$row1$row2" "" "$start" '##$cmt1= <'
-# The third file matches too, and its polarity cannot be read: rows so far, then the message.
+# The third file matches too, and its polarity cannot be read: rows so far, then the failing file's
+# path and the message, which stays as the window shows it.
 row3="$start${sep}d1${sep}d2${sep}d3${sep}acqus"$'\t | only a second comment\t\r\n'
-check polarity-failure 1 "$header$row1$row2$row3" "'q' ist kein gültiger Integerwert" "$start" '##$POLARI'
+check polarity-failure 1 "$header$row1$row2$row3" \
+  "$start${sep}d1${sep}d2${sep}d3${sep}acqus: 'q' ist kein gültiger Integerwert" "$start" '##$POLARI'
 check missing-folder 1 "$header" "Cannot list the folder '$start${sep}gone': " "$start${sep}gone" x
 check no-hits 0 "$header" "" "$start" "nowhere at all"
 check usage 2 "" "usage: quillmere-find START_DIR SEARCH_TEXT" only-one-argument
+
+# Lost output is a failure, not a success.
+got=0
+$runner "$program" "$start" $'k\xc3\x84SE' >/dev/full 2>"$work/err" || got=$?
+if [ "$got" = 1 ] && grep -qF "cannot write" "$work/err"; then
+  echo "ok   full-output"
+else
+  echo "FAIL full-output: exit status $got"; cat "$work/err"; failures=$((failures + 1))
+fi
+
+# A load failure names its file too.
+mkdir -p "$work/bad/d1/d2"
+printf '##$POLARI= 1\r\n' >"$work/bad/d1/acqus"
+printf '\xef\xbb\xbf\xff' >"$work/bad/d1/d2/acqus"
+bad1="$start${sep}bad${sep}d1${sep}acqus"
+bad2="$start${sep}bad${sep}d1${sep}d2${sep}acqus"
+check load-failure 1 "$header$bad1"$'\t\t\tpositive\r\n' \
+  "$bad2: Keine Zuordnung für Unicode-Zeichen in der Multibyte-Zielcodeseite vorhanden" "$start${sep}bad" '##$'
+
+if [ -n "$runner" ]; then
+  # A file larger than the memory (sparse, so the disk holds none of it); the sanitizers of the native
+  # test build end the process on such an allocation instead of throwing, so it runs here only.
+  mkdir -p "$work/huge"
+  truncate -s 8T "$work/huge/acqus"
+  check huge-file 1 "$header" "$start${sep}huge${sep}acqus: Not enough memory to read the file $start${sep}huge${sep}acqus" \
+    "$start${sep}huge" x
+else
+  # POSIX names are bytes: one that is not UTF-8 is printed as it stands, so it can be opened.
+  mkdir -p "$work/raw/caf"$'\xe9'
+  printf '##$POLARI= 0\r\n' >"$work/raw/caf"$'\xe9'"/acqus"
+  check raw-name 0 "$header$start/raw/caf"$'\xe9/acqus\t\t\tnegative\r\n' "" "$start/raw" polari
+
+  # A folder without access contributes nothing; the rest is searched. Root may list anything, so
+  # on a machine that runs the tests as root the search runs as an unprivileged user.
+  mkdir -p "$work/locked/open" "$work/locked/closed"
+  printf '##$POLARI= 1\r\n' >"$work/locked/open/acqus"
+  printf '##$POLARI= 1\r\n' >"$work/locked/closed/acqus"
+  chmod 755 "$work"
+  chmod 000 "$work/locked/closed"
+  if [ "$(id -u)" = 0 ]; then runner="setpriv --reuid=nobody --regid=nogroup --clear-groups"; fi
+  check access-denied 0 "$header$start/locked/open/acqus"$'\t\t\tpositive\r\n' "" "$start/locked" polari
+  runner=
+fi
 
 exit $((failures > 0))

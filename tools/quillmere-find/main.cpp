@@ -1,9 +1,13 @@
 // quillmere-find START_DIR SEARCH_TEXT: runs the search without a window and prints the hits (see
-// RowPrinter.h). Exit status 0 on success, 1 when the search fails (the rows found so far are still
-// printed, the failure's message goes to standard error), 2 on wrong usage.
+// RowPrinter.h). Exit status 0 on success; 1 when the search fails (the rows found so far are still
+// printed, the failure's message goes to standard error, after the failing file's path when there is
+// one) or when the output cannot be written; 2 on wrong usage.
 #include <cstdio>
+#include <exception>
+#include <optional>
 #include <string>
 
+#include "Errors.h"
 #include "RowPrinter.h"
 #include "Search.h"
 #include "Utf.h"
@@ -15,23 +19,39 @@
 
 namespace {
 
+// "<path>: <message>" for a failure about one file, else the message; UTF-8 but for POSIX name bytes.
+std::string Describe(const quillmere::Exception& failure) {
+  if (failure.File().empty()) return failure.what();
+  return quillmere::PathBytes(failure.File()) + ": " + failure.what();
+}
+
 int Run(const std::u16string& startDirectory, const std::u16string& searchText) {
 #ifdef _WIN32
   // The output is CR LF already; text mode would double the CRs.
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
   quillmere::RowPrinter printer(stdout);
+  std::optional<std::string> searchFailure;
   try {
-    quillmere::SearchSpectra(
-        startDirectory, [&] { return searchText; }, {}, printer);
-  } catch (const std::exception& failure) {
+    try {
+      quillmere::SearchSpectra(
+          startDirectory, [&] { return searchText; }, {}, printer);
+    } catch (const quillmere::Exception& failure) {
+      searchFailure = Describe(failure);
+    } catch (const quillmere::OutputError&) {
+      throw;
+    } catch (const std::exception& failure) {
+      searchFailure = failure.what();
+    }
     printer.Finish();
-    // quillmere::Exception gives its message as UTF-8.
-    std::fprintf(stderr, "%s\n", failure.what());
+  } catch (const quillmere::OutputError& failure) {
+    if (searchFailure) std::fprintf(stderr, "%s\n", searchFailure->c_str());
+    std::fprintf(stderr, "quillmere-find: %s\n", failure.what());
     return 1;
   }
-  printer.Finish();
-  return 0;
+  if (!searchFailure) return 0;
+  std::fprintf(stderr, "%s\n", searchFailure->c_str());
+  return 1;
 }
 
 int Usage() {
