@@ -84,7 +84,7 @@ names=$(awk -F'\t' -v only="$only" 'NF >= 5 && $1 !~ /^#/ && (only == "" || $1 ~
 survived=() broken=()
 for name in $names; do
   files=() suite='' planted=1
-  while IFS=$'\t' read -r lineName file find replace lineSuite; do
+  while IFS=$'\037' read -r lineName file find replace lineSuite; do
     [ "$lineName" = "$name" ] || continue
     suite=${suite:-$lineSuite}
     files+=("$file")
@@ -92,7 +92,7 @@ for name in $names; do
       echo "CANNOT PLANT  $name: '$find' is not on exactly one line of $file"
       planted=0
     fi
-  done <"$table"
+  done < <(tr '\t' '\037' <"$table")  # a tab would run empty fields together
   kind=${suite%%:*}
   if ((!planted)); then
     broken+=("$name")
