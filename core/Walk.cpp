@@ -1,17 +1,27 @@
 // The tree walk: every file named acqus below the start directory, in pre-order, from one listing per
 // directory. Iterative, so a deep tree cannot exhaust the stack.
-#include <optional>
-#include <string>
+//
+// A directory reached through a link is walked only when no directory of the same identity was walked
+// before, which ends link cycles and keeps links that fan out from multiplying the walk. Telling
+// identities costs a call per directory, so a walk first runs without them and starts again with
+// them only when it meets a link; trees without links never pay for it.
+#include "Walk.h"
+
+#include <unordered_set>
 #include <vector>
 
-#include "FileLayer.h"
-#include "Search.h"
-
-namespace quillmere {
+namespace quillmere::walk {
 namespace {
 
 using files::DirectoryEntry;
 using files::DirectoryIdentity;
+
+struct IdentityHash {
+  size_t operator()(const DirectoryIdentity& identity) const noexcept {
+    return std::hash<uint64_t>()(identity.index * 0x9E3779B97F4A7C15ull ^ identity.volume);
+  }
+};
+using IdentitySet = std::unordered_set<DirectoryIdentity, IdentityHash>;
 
 // The whole name, upper-cased, equals "ACQUS". U+017F (long s) is the one other BMP character whose
 // upper case is one of these letters.
@@ -27,14 +37,9 @@ bool IsAcqusName(std::u16string_view name) {
 }
 
 struct PendingDirectory {
-  std::u16string path;
-  size_t depth;  // the start directory is 0
+  std::u16string name;  // the whole path for the start directory
+  size_t depth;         // the start directory is 0
   bool reachedByLink;
-};
-
-struct Ancestor {
-  std::u16string path;
-  std::optional<std::optional<DirectoryIdentity>> identity;  // outer: not asked yet
 };
 
 // Collects one directory's acqus files and subdirectories as its listing yields them.
@@ -67,49 +72,81 @@ class EntryCollector final : public files::DirectoryEntrySink {
   std::vector<Subdirectory> subdirectories_;
 };
 
-// A directory reached by a link is skipped when it is one of the directories on the way down to it.
-bool LeadsBackUp(const std::u16string& path, std::vector<Ancestor>& ancestors) {
-  const auto identity = files::IdentifyDirectory(path);
-  if (!identity) return false;
-  for (Ancestor& ancestor : ancestors) {
-    if (!ancestor.identity) ancestor.identity = files::IdentifyDirectory(ancestor.path);
-    if (*ancestor.identity == identity) return true;
-  }
-  return false;
-}
+enum class PassEnd { kWalked, kMetLink };
 
-}  // namespace
-
-WalkResult FindAcqusFiles(const std::u16string& startDirectory) {
-  WalkResult result;
+// One walk. Without identities it ends at the first directory reached through a link.
+PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, IdentitySet* walked,
+                 WalkResult& result) {
   std::vector<PendingDirectory> pending{{startDirectory, 0, false}};
-  std::vector<Ancestor> ancestors;  // the directories from the start directory down to the current one
+  std::vector<std::u16string> prefixes;  // those of the directories from the start down to the current one
   while (!pending.empty()) {
     PendingDirectory directory = std::move(pending.back());
     pending.pop_back();
-    ancestors.resize(directory.depth);
-    if (directory.reachedByLink && LeadsBackUp(directory.path, ancestors)) continue;
+    prefixes.resize(directory.depth);
+    std::u16string prefix =
+        directory.depth == 0 ? std::move(directory.name) : prefixes.back() + directory.name;
+    if (walked) {
+      const auto identity = lister.Identify(prefix);
+      if (identity && !walked->insert(*identity).second && directory.reachedByLink) continue;
+    } else if (directory.reachedByLink) {
+      return PassEnd::kMetLink;
+    }
 
-    std::u16string prefix = directory.path;
+    const std::u16string path = prefix;
     if (prefix.empty() || prefix.back() != files::kPathDelimiter) prefix += files::kPathDelimiter;
     EntryCollector collector(prefix, result.Files);
-    const files::ListingResult listing = files::ListDirectory(directory.path, prefix, collector);
+    const files::ListingResult listing = lister.List(path, prefix, collector);
     if (listing.outcome == files::ListingOutcome::kFailed) {
-      result.FailedFolder = directory.path;
+      result.FailedFolder = path;
       result.Reason = listing.reason;
-      return result;
+      return PassEnd::kWalked;
     }
     if (listing.outcome == files::ListingOutcome::kContributesNothing) continue;
 
     // Pushed in reverse, so the first subdirectory listed is walked first, with its whole tree.
     auto& subdirectories = collector.Subdirectories();
     for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it) {
-      pending.push_back({prefix + it->name, directory.depth + 1, it->isLink});
+      pending.push_back({std::move(it->name), directory.depth + 1, it->isLink});
     }
-    ancestors.push_back({std::move(directory.path), std::nullopt});
+    prefixes.push_back(std::move(prefix));
   }
   result.Succeeded = true;
+  return PassEnd::kWalked;
+}
+
+class FileLayerLister final : public DirectoryLister {
+ public:
+  files::ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                            files::DirectoryEntrySink& sink) override {
+    return files::ListDirectory(directory, prefix, sink);
+  }
+  std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
+    return files::IdentifyDirectory(path);
+  }
+};
+
+}  // namespace
+
+DirectoryLister& SystemLister() {
+  static FileLayerLister lister;
+  return lister;
+}
+
+WalkResult WalkOneThread(const std::u16string& startDirectory, DirectoryLister& lister) {
+  WalkResult result;
+  if (WalkPass(startDirectory, lister, nullptr, result) == PassEnd::kWalked) return result;
+  result = {};
+  IdentitySet walked;
+  WalkPass(startDirectory, lister, &walked, result);
   return result;
+}
+
+}  // namespace quillmere::walk
+
+namespace quillmere {
+
+WalkResult FindAcqusFiles(const std::u16string& startDirectory) {
+  return walk::WalkOneThread(startDirectory, walk::SystemLister());
 }
 
 }  // namespace quillmere

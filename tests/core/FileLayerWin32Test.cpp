@@ -1,5 +1,6 @@
 // The Win32 file layer under its real marks and share modes: entries marked both hidden and system
-// are skipped, a file held open for writing cannot be loaded, and directory links cannot loop.
+// are skipped, a file held open for writing cannot be loaded, directory links can neither loop nor
+// multiply the walk, and a system without the fast listing still lists.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Errors.h"
+#include "FindFirstFileSeam.h"
 #include "ParameterText.h"
 #include "Search.h"
 #include "TempTree.h"
@@ -83,6 +85,78 @@ TEST(FileLayerWin32Test, DirectoryLinkBackUpEndsTheWalk) {
   const WalkResult result = FindAcqusFiles(tree.Root());
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
   EXPECT_EQ(result.Files, std::vector<std::u16string>{direct});
+}
+
+bool MakeDirectoryLink(const std::u16string& link, const std::u16string& target) {
+  return CreateSymbolicLinkW(Wide(link), Wide(target), SYMBOLIC_LINK_FLAG_DIRECTORY);
+}
+
+TEST(FileLayerWin32Test, LinksThatFanOutAreWalkedOncePerFolder) {
+  // Each level links twice to the next: walked per path, 40 levels would be 2^40 walks. Short names
+  // keep the deepest path within the platform's limit.
+  const testing::TempTree tree;
+  constexpr int kLevels = 40;
+  auto name = [](int n) {
+    const std::string digits = std::to_string(n);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  auto level = [&](int n) { return tree.Path(u"L/" + name(n)); };
+  for (int n = 0; n <= kLevels; ++n) tree.Write(u"L/" + name(n) + u"/acqus", "");
+  for (int n = 0; n < kLevels; ++n) {
+    ASSERT_TRUE(MakeDirectoryLink(level(n) + u"\\a", level(n + 1))) << GetLastError();
+    ASSERT_TRUE(MakeDirectoryLink(level(n) + u"\\b", level(n + 1))) << GetLastError();
+  }
+
+  const WalkResult result = FindAcqusFiles(level(0));
+  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
+  ASSERT_EQ(result.Files.size(), size_t{kLevels + 1});
+  // Each level's file once, through the link of the level above that the listing gives first.
+  std::u16string folder = level(0);
+  for (int n = 0; n <= kLevels; ++n) {
+    EXPECT_EQ(result.Files[n], folder + u"\\acqus");
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW(Wide(folder + u"\\*"), &data);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    do {
+      const std::u16string entry(reinterpret_cast<const char16_t*>(data.cFileName));
+      if (entry == u"a" || entry == u"b") {
+        folder += u'\\' + entry;
+        break;
+      }
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+  }
+}
+
+// Acts as Windows Vista, which knows neither FindExInfoBasic nor FIND_FIRST_EX_LARGE_FETCH.
+std::vector<std::pair<FINDEX_INFO_LEVELS, DWORD>> vistaCalls;
+HANDLE WINAPI VistaFindFirstFileEx(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID data,
+                                   FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags) {
+  vistaCalls.emplace_back(level, flags);
+  if (level != FindExInfoStandard || flags != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  return FindFirstFileExW(pattern, level, data, search, filter, flags);
+}
+
+TEST(FileLayerWin32Test, ASystemWithoutTheFastListingStillLists) {
+  const testing::TempTree tree;
+  const std::u16string first = tree.Write(u"x\\acqus", "");
+  tree.MakeFolder(u"y");
+  vistaCalls.clear();
+  files::SetFindFirstFileExForTesting(&VistaFindFirstFileEx);
+  const WalkResult result = FindAcqusFiles(tree.Root());
+  files::SetFindFirstFileExForTesting(nullptr);
+
+  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
+  EXPECT_EQ(result.Files, std::vector<std::u16string>{first});
+  // One refusal, then the plain listing for each of the three folders.
+  using Call = std::pair<FINDEX_INFO_LEVELS, DWORD>;
+  EXPECT_EQ(vistaCalls, (std::vector<Call>{{FindExInfoBasic, FIND_FIRST_EX_LARGE_FETCH},
+                                           {FindExInfoStandard, 0},
+                                           {FindExInfoStandard, 0},
+                                           {FindExInfoStandard, 0}}));
 }
 
 }  // namespace

@@ -116,18 +116,68 @@ TEST(WalkTest, PathsNearThePlatformLimitAreWalked) {
 }
 
 #ifndef _WIN32
-TEST(WalkTest, LinksToFoldersAreWalkedButCyclesEnd) {
+// The names of a folder's entries in the platform's listing order.
+std::vector<std::string> ListingOrder(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(WalkTest, ALinkIsWalkedOnlyToAFolderNotWalkedBefore) {
   const testing::TempTree tree;
-  const std::u16string direct = tree.Write(u"data/s/acqus", "");
+  tree.MakeFolder(u"x");
+  tree.MakeFolder(u"y");
   const std::filesystem::path root = testing::TempTree::Native(tree.Root());
-  std::filesystem::create_directory_symlink(root / "data", root / "alias");     // a second way in
-  std::filesystem::create_directory_symlink(root, root / "data" / "s" / "up");  // back to the top
-  std::filesystem::create_directory_symlink("..", root / "data" / "parent");    // back one level
-  std::filesystem::create_symlink(root / "nowhere", root / "data" / "dangling");
+  const std::vector<std::string> order = ListingOrder(root);
+  ASSERT_EQ(order.size(), 2u);
+  const std::u16string first(order[0].begin(), order[0].end()), second(order[1].begin(), order[1].end());
+  tree.Write(first + u"/s/acqus", "");
+  tree.Write(second + u"/t/acqus", "");
+  std::filesystem::create_directory_symlink(root / order[1] / "t", root / order[0] / "s" / "ahead");
+  std::filesystem::create_directory_symlink(root / order[0] / "s", root / order[1] / "behind");
+  std::filesystem::create_directory_symlink(root, root / order[0] / "s" / "up");
+  std::filesystem::create_directory_symlink("..", root / order[1] / "parent");
+  std::filesystem::create_symlink(root / "nowhere", root / order[1] / "dangling");
 
   const WalkResult result = FindAcqusFiles(tree.Root());
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  EXPECT_EQ(Sorted(result.Files), Sorted({direct, tree.Path(u"alias/s/acqus")}));
+  // "ahead" comes before its folder is walked, so it is walked, and the plain folder is walked
+  // again; "behind", "up" and "parent" lead to folders walked before.
+  EXPECT_EQ(result.Files, Paths({tree.Path(first + u"/s/acqus"), tree.Path(first + u"/s/ahead/acqus"),
+                                 tree.Path(second + u"/t/acqus")}));
+}
+
+TEST(WalkTest, LinksThatFanOutAreWalkedOncePerFolder) {
+  // Each level links twice to the next: walked per path, 40 levels would be 2^40 walks.
+  const testing::TempTree tree;
+  constexpr int kLevels = 40;
+  const std::filesystem::path root = testing::TempTree::Native(tree.Root());
+  for (int level = 0; level <= kLevels; ++level) {
+    const std::string name = "d" + std::to_string(level);
+    tree.Write(u"levels/" + std::u16string(name.begin(), name.end()) + u"/acqus", "");
+    if (level == kLevels) break;
+    const std::filesystem::path next = root / "levels" / ("d" + std::to_string(level + 1));
+    std::filesystem::create_directory_symlink(next, root / "levels" / name / "a");
+    std::filesystem::create_directory_symlink(next, root / "levels" / name / "b");
+  }
+
+  const WalkResult result = FindAcqusFiles(tree.Path(u"levels/d0"));
+  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
+  ASSERT_EQ(result.Files.size(), size_t{kLevels + 1});
+  // Each level's file once, through the link of the level above that the listing gives first.
+  std::u16string folder = tree.Path(u"levels/d0");
+  std::filesystem::path native = root / "levels" / "d0";
+  for (int level = 0; level <= kLevels; ++level) {
+    EXPECT_EQ(result.Files[level], folder + u"/acqus");
+    for (const std::string& name : ListingOrder(native)) {
+      if (name == "a" || name == "b") {
+        folder += u'/' + std::u16string(name.begin(), name.end());
+        native /= name;
+        break;
+      }
+    }
+  }
 }
 
 TEST(WalkTest, FolderWithoutAccessContributesNothing) {
