@@ -1,27 +1,11 @@
-// The tree walk: every file named acqus below the start directory, in pre-order, from one listing per
-// directory. Iterative, so a deep tree cannot exhaust the stack.
-//
-// A directory reached through a link is walked only when no directory of the same identity was walked
-// before, which ends link cycles and keeps links that fan out from multiplying the walk. Telling
-// identities costs a call per directory, so a walk first runs without them and starts again with
-// them only when it meets a link; trees without links never pay for it.
+// The one-thread walk: every file named acqus below the start directory, in pre-order, from one
+// listing per directory. Iterative, so a deep tree cannot exhaust the stack.
 #include "Walk.h"
 
-#include <unordered_set>
-#include <vector>
+#include <utility>
 
 namespace quillmere::walk {
 namespace {
-
-using files::DirectoryEntry;
-using files::DirectoryIdentity;
-
-struct IdentityHash {
-  size_t operator()(const DirectoryIdentity& identity) const noexcept {
-    return std::hash<uint64_t>()(identity.index * 0x9E3779B97F4A7C15ull ^ identity.volume);
-  }
-};
-using IdentitySet = std::unordered_set<DirectoryIdentity, IdentityHash>;
 
 // The whole name, upper-cased, equals "ACQUS". U+017F (long s) is the one other BMP character whose
 // upper case is one of these letters.
@@ -42,59 +26,26 @@ struct PendingDirectory {
   bool reachedByLink;
 };
 
-// Collects one directory's acqus files and subdirectories as its listing yields them.
-class EntryCollector final : public files::DirectoryEntrySink {
- public:
-  EntryCollector(const std::u16string& prefix, std::vector<std::u16string>& files)
-      : prefix_(prefix), files_(files) {}
-
-  void Take(const DirectoryEntry& entry) override {
-    if (entry.hiddenAndSystem) return;
-    if (entry.isDirectory) {
-      if (entry.name != u"." && entry.name != u"..")
-        subdirectories_.push_back({std::u16string(entry.name), entry.isLink});
-    } else if (IsAcqusName(entry.name)) {
-      std::u16string path;
-      path.reserve(prefix_.size() + entry.name.size());
-      files_.push_back(path.append(prefix_).append(entry.name));
-    }
-  }
-
-  struct Subdirectory {
-    std::u16string name;
-    bool isLink;
-  };
-  std::vector<Subdirectory>& Subdirectories() { return subdirectories_; }
-
- private:
-  const std::u16string& prefix_;
-  std::vector<std::u16string>& files_;
-  std::vector<Subdirectory> subdirectories_;
-};
-
-enum class PassEnd { kWalked, kMetLink };
-
 // One walk. Without identities it ends at the first directory reached through a link.
 PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, IdentitySet* walked,
                  WalkResult& result) {
   std::vector<PendingDirectory> pending{{startDirectory, 0, false}};
   std::vector<std::u16string> prefixes;  // those of the directories from the start down to the current one
+  FolderTrail trail;
   while (!pending.empty()) {
     PendingDirectory directory = std::move(pending.back());
     pending.pop_back();
     prefixes.resize(directory.depth);
-    std::u16string prefix =
-        directory.depth == 0 ? std::move(directory.name) : prefixes.back() + directory.name;
+    const std::u16string path = directory.depth == 0 ? directory.name : prefixes.back() + directory.name;
     if (walked) {
-      const auto identity = lister.Identify(prefix);
+      const auto identity = lister.Identify(path);
       if (identity && !walked->insert(*identity).second && directory.reachedByLink) continue;
     } else if (directory.reachedByLink) {
       return PassEnd::kMetLink;
     }
 
-    const std::u16string path = prefix;
-    if (prefix.empty() || prefix.back() != files::kPathDelimiter) prefix += files::kPathDelimiter;
-    EntryCollector collector(prefix, result.Files);
+    std::u16string prefix = PrefixOf(path);
+    EntryCollector collector;
     const files::ListingResult listing = lister.List(path, prefix, collector);
     if (listing.outcome == files::ListingOutcome::kFailed) {
       result.FailedFolder = path;
@@ -103,8 +54,10 @@ PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, 
     }
     if (listing.outcome == files::ListingOutcome::kContributesNothing) continue;
 
+    trail.Enter(directory.depth, directory.depth == 0 ? prefix : directory.name + files::kPathDelimiter);
+    for (const std::u16string& name : collector.files) trail.AddFile(result.Files, name);
     // Pushed in reverse, so the first subdirectory listed is walked first, with its whole tree.
-    auto& subdirectories = collector.Subdirectories();
+    auto& subdirectories = collector.subdirectories;
     for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it) {
       pending.push_back({std::move(it->name), directory.depth + 1, it->isLink});
     }
@@ -120,12 +73,42 @@ class FileLayerLister final : public DirectoryLister {
                             files::DirectoryEntrySink& sink) override {
     return files::ListDirectory(directory, prefix, sink);
   }
-  std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
+  std::optional<files::DirectoryIdentity> Identify(const std::u16string& path) override {
     return files::IdentifyDirectory(path);
   }
 };
 
 }  // namespace
+
+void EntryCollector::Take(const files::DirectoryEntry& entry) {
+  if (entry.hiddenAndSystem) return;
+  if (entry.isDirectory) {
+    if (entry.name != u"." && entry.name != u"..")
+      subdirectories.push_back({std::u16string(entry.name), entry.isLink});
+  } else if (IsAcqusName(entry.name)) {
+    files.emplace_back(entry.name);
+  }
+}
+
+std::u16string PrefixOf(std::u16string path) {
+  if (path.empty() || path.back() != files::kPathDelimiter) path += files::kPathDelimiter;
+  return path;
+}
+
+void FolderTrail::Enter(size_t depth, std::u16string name) {
+  steps_.resize(depth);
+  steps_.push_back({std::move(name), FileList::kNoFolder});
+}
+
+void FolderTrail::AddFile(FileList& list, std::u16string_view name) {
+  size_t known = steps_.size();
+  while (known > 0 && steps_[known - 1].folder == FileList::kNoFolder) --known;
+  for (; known < steps_.size(); ++known) {
+    const FileList::Folder parent = known == 0 ? FileList::kNoFolder : steps_[known - 1].folder;
+    steps_[known].folder = list.AddFolder(parent, steps_[known].name);
+  }
+  list.AddFile(steps_.back().folder, name);
+}
 
 DirectoryLister& SystemLister() {
   static FileLayerLister lister;
@@ -146,7 +129,7 @@ WalkResult WalkOneThread(const std::u16string& startDirectory, DirectoryLister& 
 namespace quillmere {
 
 WalkResult FindAcqusFiles(const std::u16string& startDirectory) {
-  return walk::WalkOneThread(startDirectory, walk::SystemLister());
+  return walk::WalkParallel(startDirectory, walk::SystemLister(), walk::kWalkThreads);
 }
 
 }  // namespace quillmere

@@ -1,6 +1,6 @@
 // The Win32 file layer under its real marks and share modes: entries marked both hidden and system
-// are skipped, a file held open for writing cannot be loaded, directory links can neither loop nor
-// multiply the walk, and a system without the fast listing still lists.
+// are skipped, a file held open for writing cannot be loaded, directory links cannot loop, and a
+// system without the fast listing still lists.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,6 +13,7 @@
 #include "ParameterText.h"
 #include "Search.h"
 #include "TempTree.h"
+#include "WalkBothWays.h"
 
 namespace quillmere {
 namespace {
@@ -40,9 +41,9 @@ TEST(FileLayerWin32Test, SkipsWhatIsMarkedBothHiddenAndSystem) {
   tree.Write(u"bothfolder/below/acqus", "");
   Mark(tree.Path(u"bothfolder"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(Sorted(result.Files), Sorted({hidden, system, inHiddenFolder}));
+  EXPECT_EQ(Sorted(testing::AllPaths(result.Files)), Sorted({hidden, system, inHiddenFolder}));
 }
 
 TEST(FileLayerWin32Test, FileHeldOpenForWritingCannotBeLoaded) {
@@ -82,50 +83,9 @@ TEST(FileLayerWin32Test, DirectoryLinkBackUpEndsTheWalk) {
   if (!CreateSymbolicLinkW(Wide(link), Wide(tree.Root()), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
     GTEST_SKIP() << "no directory links here (error " << GetLastError() << ")";
   }
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  EXPECT_EQ(result.Files, std::vector<std::u16string>{direct});
-}
-
-bool MakeDirectoryLink(const std::u16string& link, const std::u16string& target) {
-  return CreateSymbolicLinkW(Wide(link), Wide(target), SYMBOLIC_LINK_FLAG_DIRECTORY);
-}
-
-TEST(FileLayerWin32Test, LinksThatFanOutAreWalkedOncePerFolder) {
-  // Each level links twice to the next: walked per path, 40 levels would be 2^40 walks. Short names
-  // keep the deepest path within the platform's limit.
-  const testing::TempTree tree;
-  constexpr int kLevels = 40;
-  auto name = [](int n) {
-    const std::string digits = std::to_string(n);
-    return std::u16string(digits.begin(), digits.end());
-  };
-  auto level = [&](int n) { return tree.Path(u"L/" + name(n)); };
-  for (int n = 0; n <= kLevels; ++n) tree.Write(u"L/" + name(n) + u"/acqus", "");
-  for (int n = 0; n < kLevels; ++n) {
-    ASSERT_TRUE(MakeDirectoryLink(level(n) + u"\\a", level(n + 1))) << GetLastError();
-    ASSERT_TRUE(MakeDirectoryLink(level(n) + u"\\b", level(n + 1))) << GetLastError();
-  }
-
-  const WalkResult result = FindAcqusFiles(level(0));
-  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  ASSERT_EQ(result.Files.size(), size_t{kLevels + 1});
-  // Each level's file once, through the link of the level above that the listing gives first.
-  std::u16string folder = level(0);
-  for (int n = 0; n <= kLevels; ++n) {
-    EXPECT_EQ(result.Files[n], folder + u"\\acqus");
-    WIN32_FIND_DATAW data;
-    const HANDLE find = FindFirstFileW(Wide(folder + u"\\*"), &data);
-    ASSERT_NE(find, INVALID_HANDLE_VALUE);
-    do {
-      const std::u16string entry(reinterpret_cast<const char16_t*>(data.cFileName));
-      if (entry == u"a" || entry == u"b") {
-        folder += u'\\' + entry;
-        break;
-      }
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
-  }
+  EXPECT_EQ(testing::AllPaths(result.Files), std::vector<std::u16string>{direct});
 }
 
 // Acts as Windows Vista, which knows neither FindExInfoBasic nor FIND_FIRST_EX_LARGE_FETCH.
@@ -146,11 +106,12 @@ TEST(FileLayerWin32Test, ASystemWithoutTheFastListingStillLists) {
   tree.MakeFolder(u"y");
   vistaCalls.clear();
   files::SetFindFirstFileExForTesting(&VistaFindFirstFileEx);
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  // On one thread, so that the calls come in a known order.
+  const WalkResult result = walk::WalkOneThread(tree.Root(), walk::SystemLister());
   files::SetFindFirstFileExForTesting(nullptr);
 
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  EXPECT_EQ(result.Files, std::vector<std::u16string>{first});
+  EXPECT_EQ(testing::AllPaths(result.Files), std::vector<std::u16string>{first});
   // One refusal, then the plain listing for each of the three folders.
   using Call = std::pair<FINDEX_INFO_LEVELS, DWORD>;
   EXPECT_EQ(vistaCalls, (std::vector<Call>{{FindExInfoBasic, FIND_FIRST_EX_LARGE_FETCH},

@@ -1,4 +1,5 @@
-// FindAcqusFiles over small trees: what is taken, in what order, and when the walk fails.
+// FindAcqusFiles over small trees: what is taken, in what order, and when the walk fails; each time
+// the same as the one-thread walk gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "Search.h"
 #include "TempTree.h"
+#include "WalkBothWays.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -32,9 +34,9 @@ TEST(WalkTest, TakesOnlyFilesNamedAcqusInAnyCase) {
     tree.Write(name, "");
   tree.MakeFolder(u"d/acqus");
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(Sorted(result.Files), Sorted(taken));
+  EXPECT_EQ(Sorted(testing::AllPaths(result.Files)), Sorted(taken));
 }
 
 TEST(WalkTest, FilesOfAFolderComeBeforeItsSubfolders) {
@@ -45,12 +47,12 @@ TEST(WalkTest, FilesOfAFolderComeBeforeItsSubfolders) {
   const std::u16string z = tree.Write(u"z/acqus", "");
   tree.Write(u"x/y/w/other", "");
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded);
   // Subfolders come in the listing's order, each with its whole tree before the next.
-  const bool xFirst = result.Files == Paths{top, x, xy, z};
-  const bool zFirst = result.Files == Paths{top, z, x, xy};
-  EXPECT_TRUE(xFirst || zFirst) << ::testing::PrintToString(result.Files);
+  const bool xFirst = testing::AllPaths(result.Files) == Paths{top, x, xy, z};
+  const bool zFirst = testing::AllPaths(result.Files) == Paths{top, z, x, xy};
+  EXPECT_TRUE(xFirst || zFirst) << ::testing::PrintToString(testing::AllPaths(result.Files));
 }
 
 TEST(WalkTest, TrailingDelimiterGivesTheSamePaths) {
@@ -59,16 +61,16 @@ TEST(WalkTest, TrailingDelimiterGivesTheSamePaths) {
   const std::u16string withDelimiter = tree.Path(u"");
   ASSERT_NE(withDelimiter, tree.Root());
 
-  EXPECT_EQ(FindAcqusFiles(tree.Root()).Files, Paths{expected});
-  EXPECT_EQ(FindAcqusFiles(withDelimiter).Files, Paths{expected});
+  EXPECT_EQ(testing::AllPaths(testing::WalkBothWays(tree.Root()).Files), Paths{expected});
+  EXPECT_EQ(testing::AllPaths(testing::WalkBothWays(withDelimiter).Files), Paths{expected});
 }
 
 TEST(WalkTest, EmptyTreeSucceedsWithNothing) {
   const testing::TempTree tree;
   tree.MakeFolder(u"empty/deeper");
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   EXPECT_TRUE(result.Succeeded);
-  EXPECT_TRUE(result.Files.empty());
+  EXPECT_TRUE(testing::AllPaths(result.Files).empty());
 }
 
 struct FailingStartCase {
@@ -82,7 +84,7 @@ TEST_P(WalkFailureTest, NamesTheFolderAndTheReason) {
   const testing::TempTree tree;
   tree.Write(u"file", "");
   const std::u16string start = tree.Path(GetParam().relative);
-  const WalkResult result = FindAcqusFiles(start);
+  const WalkResult result = testing::WalkBothWays(start);
   EXPECT_FALSE(result.Succeeded);
   EXPECT_EQ(result.FailedFolder, start);
   EXPECT_FALSE(result.Reason.empty());
@@ -110,9 +112,9 @@ TEST(WalkTest, PathsNearThePlatformLimitAreWalked) {
   const std::u16string deep = tree.Write(relative + u"/acqus", "");
   ASSERT_EQ(deep.size(), limit);
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  EXPECT_EQ(result.Files, Paths{deep});
+  EXPECT_EQ(testing::AllPaths(result.Files), Paths{deep});
 }
 
 #ifndef _WIN32
@@ -140,12 +142,13 @@ TEST(WalkTest, ALinkIsWalkedOnlyToAFolderNotWalkedBefore) {
   std::filesystem::create_directory_symlink("..", root / order[1] / "parent");
   std::filesystem::create_symlink(root / "nowhere", root / order[1] / "dangling");
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
   // "ahead" comes before its folder is walked, so it is walked, and the plain folder is walked
   // again; "behind", "up" and "parent" lead to folders walked before.
-  EXPECT_EQ(result.Files, Paths({tree.Path(first + u"/s/acqus"), tree.Path(first + u"/s/ahead/acqus"),
-                                 tree.Path(second + u"/t/acqus")}));
+  EXPECT_EQ(testing::AllPaths(result.Files),
+            Paths({tree.Path(first + u"/s/acqus"), tree.Path(first + u"/s/ahead/acqus"),
+                   tree.Path(second + u"/t/acqus")}));
 }
 
 TEST(WalkTest, LinksThatFanOutAreWalkedOncePerFolder) {
@@ -162,14 +165,14 @@ TEST(WalkTest, LinksThatFanOutAreWalkedOncePerFolder) {
     std::filesystem::create_directory_symlink(next, root / "levels" / name / "b");
   }
 
-  const WalkResult result = FindAcqusFiles(tree.Path(u"levels/d0"));
+  const WalkResult result = testing::WalkBothWays(tree.Path(u"levels/d0"));
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
   ASSERT_EQ(result.Files.size(), size_t{kLevels + 1});
   // Each level's file once, through the link of the level above that the listing gives first.
   std::u16string folder = tree.Path(u"levels/d0");
   std::filesystem::path native = root / "levels" / "d0";
   for (int level = 0; level <= kLevels; ++level) {
-    EXPECT_EQ(result.Files[level], folder + u"/acqus");
+    EXPECT_EQ(result.Files.Path(level), folder + u"/acqus");
     for (const std::string& name : ListingOrder(native)) {
       if (name == "a" || name == "b") {
         folder += u'/' + std::u16string(name.begin(), name.end());
@@ -187,11 +190,11 @@ TEST(WalkTest, FolderWithoutAccessContributesNothing) {
   tree.Write(u"closed/acqus", "");
   std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::none);
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")),
                                std::filesystem::perms::owner_all);
   ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(result.Files, Paths{open});
+  EXPECT_EQ(testing::AllPaths(result.Files), Paths{open});
 }
 
 TEST(WalkTest, FileNamesThatAreNotUtf8StillOpen) {
@@ -200,9 +203,9 @@ TEST(WalkTest, FileNamesThatAreNotUtf8StillOpen) {
   std::filesystem::create_directory(folder);
   std::ofstream(folder / "acqus") << "##$POLARI= 1\r\n";
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_EQ(result.Files.size(), 1u);
-  EXPECT_EQ(testing::TempTree::Native(result.Files[0]), folder / "acqus");
+  EXPECT_EQ(testing::TempTree::Native(result.Files.Path(0)), folder / "acqus");
 }
 #endif
 
