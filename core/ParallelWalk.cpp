@@ -170,12 +170,35 @@ class ListingPool {
   std::vector<std::thread> threads_;
 };
 
+// A listed node owns its subdirectories and each of them owns its parent. When a walk ends early, the
+// nodes listed ahead still hold theirs; once the pool's threads have ended, this lets them go.
+class CycleBreaker {
+ public:
+  explicit CycleBreaker(std::vector<std::shared_ptr<Node>>& pending) : pending_(pending) {}
+  CycleBreaker(const CycleBreaker&) = delete;
+  CycleBreaker& operator=(const CycleBreaker&) = delete;
+  ~CycleBreaker() {
+    std::vector<std::shared_ptr<Node>> nodes = std::move(pending_);
+    while (!nodes.empty()) {
+      const std::shared_ptr<Node> node = std::move(nodes.back());
+      nodes.pop_back();
+      for (auto& child : node->subdirectories) nodes.push_back(std::move(child));
+      node->subdirectories.clear();
+    }
+  }
+
+ private:
+  std::vector<std::shared_ptr<Node>>& pending_;
+};
+
 PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
                  IdentitySet* walked, WalkResult& result) {
+  std::vector<std::shared_ptr<Node>> pending;
+  const CycleBreaker breaker(pending);
   ListingPool pool(lister, threads, walked != nullptr);
   auto start = std::make_shared<Node>();
   start->name = startDirectory;
-  std::vector<std::shared_ptr<Node>> pending{std::move(start)};
+  pending.push_back(std::move(start));
   FolderTrail trail;
   while (!pending.empty()) {
     const std::shared_ptr<Node> node = std::move(pending.back());
