@@ -13,6 +13,7 @@
 #include "WalkBothWays.h"
 
 #ifndef _WIN32
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -184,17 +185,28 @@ TEST(WalkTest, LinksThatFanOutAreWalkedOncePerFolder) {
 }
 
 TEST(WalkTest, FolderWithoutAccessContributesNothing) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may list every folder";
   const testing::TempTree tree;
   const std::u16string open = tree.Write(u"open/acqus", "");
   tree.Write(u"closed/acqus", "");
   std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::none);
 
-  const WalkResult result = testing::WalkBothWays(tree.Root());
+  // Root may list every folder: the walk runs in a child process as nobody then.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    const WalkResult reference = walk::WalkOneThread(tree.Root(), walk::SystemLister());
+    const WalkResult result = FindAcqusFiles(tree.Root());
+    const bool same = result.Succeeded && reference.Succeeded &&
+                      testing::AllPaths(result.Files) == testing::AllPaths(reference.Files);
+    _exit(same && testing::AllPaths(result.Files) == Paths{open} ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
   std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")),
                                std::filesystem::perms::owner_all);
-  ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(testing::AllPaths(result.Files), Paths{open});
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: walked wrongly, 2: could not become nobody";
 }
 
 TEST(WalkTest, FileNamesThatAreNotUtf8StillOpen) {
