@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The walk alone: the parallel walk against the one-thread walk on one tree of synthetic spectra, warm
 # and (as root) cold, in alternating rounds of one run; then the peak memory of the file list on a
-# flat tree (one folder per spectrum).
-#   bench/core/walk.sh [ROUNDS] [SPECTRA] [FLAT_SPECTRA]     (defaults: 5 rounds, 20000, 200000)
+# flat tree (one folder per spectrum); last the peak memory of the file list alone at LIST_SPECTRA in
+# make-tree.py's layout, built in memory (no tree on disk), packed against one whole path per file.
+#   bench/core/walk.sh [ROUNDS] [SPECTRA] [FLAT_SPECTRA] [LIST_SPECTRA]   (defaults: 5, 20000, 200000,
+#   1000000)
 # Builds a native Release build in $QUILLMERE_BUILD/release; trees live in $QUILLMERE_BUILD.
 set -euo pipefail
 source "$(dirname "$0")/../../tools/env.sh"
 rounds=${1:-5}
 spectra=${2:-20000}
 flat=${3:-200000}
+listed=${4:-1000000}
 
 release=$build/release
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
@@ -70,4 +73,15 @@ for t in "$tree" "$flat_tree"; do
   done
   printf '| %s | %s | %s | %s |\n' "$(basename "$t")" "$(cut -d' ' -f2 "$build/walk-out.txt")" "${rss[one]}" \
     "${rss[parallel]}"
+done
+
+echo
+echo "Peak RSS of the file list alone, $listed spectra in make-tree.py's layout below $tree:"
+echo
+echo "| form | files | peak RSS KB |"
+echo "|---|---|---|"
+for form in packed paths; do
+  /usr/bin/time -v -o "$build/walk-time.txt" "$bench" "$form" "$listed" "$tree" >"$build/walk-out.txt"
+  printf '| %s | %s | %s |\n' "$form" "$(cut -d' ' -f1 "$build/walk-out.txt")" \
+    "$(awk '/Maximum resident set size/ {print $NF}' "$build/walk-time.txt")"
 done
