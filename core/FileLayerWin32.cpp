@@ -6,14 +6,20 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <utility>
 
 #include "Errors.h"
 #include "FileLayer.h"
+#include "FindFirstFileSeam.h"
 
 namespace quillmere::files {
 namespace {
+
+std::atomic<FindFirstFileExFunction> findFirstFileEx{&FindFirstFileExW};
+// Set once a system has refused the fast listing.
+std::atomic<bool> onlyStandardListing{false};
 
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
@@ -64,6 +70,19 @@ class FindHandle {
 
 [[noreturn]] void ThrowOpenError(const std::u16string& path, DWORD error) {
   throw EFOpenError(u"Datei " + path + u" kann nicht geöffnet werden. " + Reason(error));
+}
+
+// FindExInfoBasic and FIND_FIRST_EX_LARGE_FETCH save time but came with Windows 7; Vista refuses them
+// as an invalid parameter, and then gets the plain listing from then on.
+HANDLE FindFirst(const std::u16string& pattern, WIN32_FIND_DATAW& data) {
+  const FindFirstFileExFunction find = findFirstFileEx.load();
+  if (!onlyStandardListing.load()) {
+    const HANDLE handle = find(Wide(pattern), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                               FIND_FIRST_EX_LARGE_FETCH);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_INVALID_PARAMETER) return handle;
+    onlyStandardListing = true;
+  }
+  return find(Wide(pattern), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0);
 }
 
 }  // namespace
@@ -132,8 +151,7 @@ ListingResult ListDirectory(const std::u16string& /*directory*/, const std::u16s
                             DirectoryEntrySink& sink) {
   const std::u16string pattern = prefix + u'*';
   WIN32_FIND_DATAW data;
-  FindHandle find(FindFirstFileExW(Wide(pattern), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                   FIND_FIRST_EX_LARGE_FETCH));
+  FindHandle find(FindFirst(pattern, data));
   if (find.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED) {
@@ -165,6 +183,11 @@ std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) {
   return DirectoryIdentity{
       information.dwVolumeSerialNumber,
       (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+void SetFindFirstFileExForTesting(FindFirstFileExFunction function) {
+  findFirstFileEx = function ? function : &FindFirstFileExW;
+  onlyStandardListing = false;
 }
 
 }  // namespace quillmere::files

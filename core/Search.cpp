@@ -89,7 +89,8 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
   std::string bytes;
   std::u16string scratch, text;
   std::unique_ptr<PreparedSearchText> prepared;
-  for (const std::u16string& path : walk.Files) {
+  for (size_t i = 0; i < walk.Files.size(); ++i) {
+    const std::u16string path = walk.Files.Path(i);
     bool byBytes = false;
     AboutFile(path, [&] {
       files::ReadWholeFile(path, bytes);

@@ -1,18 +1,13 @@
-// The tree walk: every file named acqus below the start directory, in pre-order, from one listing per
-// directory. Iterative, so a deep tree cannot exhaust the stack.
-#include <optional>
-#include <string>
-#include <vector>
+// The one-thread walk: every file named acqus below the start directory, in pre-order, from one
+// listing per directory. Iterative, so a deep tree cannot exhaust the stack.
+#include "Walk.h"
 
-#include "FileLayer.h"
+#include <utility>
+
 #include "LowerCase.h"
-#include "Search.h"
 
-namespace quillmere {
+namespace quillmere::walk {
 namespace {
-
-using files::DirectoryEntry;
-using files::DirectoryIdentity;
 
 // The whole name, upper-cased by the platform's mapping, equals "ACQUS".
 bool IsAcqusName(std::u16string_view name) {
@@ -25,89 +20,115 @@ bool IsAcqusName(std::u16string_view name) {
 }
 
 struct PendingDirectory {
-  std::u16string path;
-  size_t depth;  // the start directory is 0
+  std::u16string name;  // the whole path for the start directory
+  size_t depth;         // the start directory is 0
   bool reachedByLink;
 };
 
-struct Ancestor {
-  std::u16string path;
-  std::optional<std::optional<DirectoryIdentity>> identity;  // outer: not asked yet
-};
-
-// Collects one directory's acqus files and subdirectories as its listing yields them.
-class EntryCollector final : public files::DirectoryEntrySink {
- public:
-  EntryCollector(const std::u16string& prefix, std::vector<std::u16string>& files)
-      : prefix_(prefix), files_(files) {}
-
-  void Take(const DirectoryEntry& entry) override {
-    if (entry.hiddenAndSystem) return;
-    if (entry.isDirectory) {
-      if (entry.name != u"." && entry.name != u"..")
-        subdirectories_.push_back({std::u16string(entry.name), entry.isLink});
-    } else if (IsAcqusName(entry.name)) {
-      std::u16string path;
-      path.reserve(prefix_.size() + entry.name.size());
-      files_.push_back(path.append(prefix_).append(entry.name));
-    }
-  }
-
-  struct Subdirectory {
-    std::u16string name;
-    bool isLink;
-  };
-  std::vector<Subdirectory>& Subdirectories() { return subdirectories_; }
-
- private:
-  const std::u16string& prefix_;
-  std::vector<std::u16string>& files_;
-  std::vector<Subdirectory> subdirectories_;
-};
-
-// A directory reached by a link is skipped when it is one of the directories on the way down to it.
-bool LeadsBackUp(const std::u16string& path, std::vector<Ancestor>& ancestors) {
-  const auto identity = files::IdentifyDirectory(path);
-  if (!identity) return false;
-  for (Ancestor& ancestor : ancestors) {
-    if (!ancestor.identity) ancestor.identity = files::IdentifyDirectory(ancestor.path);
-    if (*ancestor.identity == identity) return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-WalkResult FindAcqusFiles(const std::u16string& startDirectory) {
-  WalkResult result;
+// One walk. Without identities it ends at the first directory reached through a link.
+PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, IdentitySet* walked,
+                 WalkResult& result) {
   std::vector<PendingDirectory> pending{{startDirectory, 0, false}};
-  std::vector<Ancestor> ancestors;  // the directories from the start directory down to the current one
+  std::vector<std::u16string> prefixes;  // those of the directories from the start down to the current one
+  FolderTrail trail;
   while (!pending.empty()) {
     PendingDirectory directory = std::move(pending.back());
     pending.pop_back();
-    ancestors.resize(directory.depth);
-    if (directory.reachedByLink && LeadsBackUp(directory.path, ancestors)) continue;
+    prefixes.resize(directory.depth);
+    const std::u16string path = directory.depth == 0 ? directory.name : prefixes.back() + directory.name;
+    if (walked) {
+      const auto identity = lister.Identify(path);
+      if (identity && !walked->insert(*identity).second && directory.reachedByLink) continue;
+    } else if (directory.reachedByLink) {
+      return PassEnd::kMetLink;
+    }
 
-    std::u16string prefix = directory.path;
-    if (prefix.empty() || prefix.back() != files::kPathDelimiter) prefix += files::kPathDelimiter;
-    EntryCollector collector(prefix, result.Files);
-    const files::ListingResult listing = files::ListDirectory(directory.path, prefix, collector);
+    std::u16string prefix = PrefixOf(path);
+    EntryCollector collector;
+    const files::ListingResult listing = lister.List(path, prefix, collector);
     if (listing.outcome == files::ListingOutcome::kFailed) {
-      result.FailedFolder = directory.path;
+      result.FailedFolder = path;
       result.Reason = listing.reason;
-      return result;
+      return PassEnd::kWalked;
     }
     if (listing.outcome == files::ListingOutcome::kContributesNothing) continue;
 
+    trail.Enter(directory.depth, directory.depth == 0 ? prefix : directory.name + files::kPathDelimiter);
+    for (const std::u16string& name : collector.files) trail.AddFile(result.Files, name);
     // Pushed in reverse, so the first subdirectory listed is walked first, with its whole tree.
-    auto& subdirectories = collector.Subdirectories();
+    auto& subdirectories = collector.subdirectories;
     for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it) {
-      pending.push_back({prefix + it->name, directory.depth + 1, it->isLink});
+      pending.push_back({std::move(it->name), directory.depth + 1, it->isLink});
     }
-    ancestors.push_back({std::move(directory.path), std::nullopt});
+    prefixes.push_back(std::move(prefix));
   }
   result.Succeeded = true;
+  return PassEnd::kWalked;
+}
+
+class FileLayerLister final : public DirectoryLister {
+ public:
+  files::ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                            files::DirectoryEntrySink& sink) override {
+    return files::ListDirectory(directory, prefix, sink);
+  }
+  std::optional<files::DirectoryIdentity> Identify(const std::u16string& path) override {
+    return files::IdentifyDirectory(path);
+  }
+};
+
+}  // namespace
+
+void EntryCollector::Take(const files::DirectoryEntry& entry) {
+  if (entry.hiddenAndSystem) return;
+  if (entry.isDirectory) {
+    if (entry.name != u"." && entry.name != u"..")
+      subdirectories.push_back({std::u16string(entry.name), entry.isLink});
+  } else if (IsAcqusName(entry.name)) {
+    files.emplace_back(entry.name);
+  }
+}
+
+std::u16string PrefixOf(std::u16string path) {
+  if (path.empty() || path.back() != files::kPathDelimiter) path += files::kPathDelimiter;
+  return path;
+}
+
+void FolderTrail::Enter(size_t depth, std::u16string name) {
+  steps_.resize(depth);
+  steps_.push_back({std::move(name), FileList::kNoFolder});
+}
+
+void FolderTrail::AddFile(FileList& list, std::u16string_view name) {
+  size_t known = steps_.size();
+  while (known > 0 && steps_[known - 1].folder == FileList::kNoFolder) --known;
+  for (; known < steps_.size(); ++known) {
+    const FileList::Folder parent = known == 0 ? FileList::kNoFolder : steps_[known - 1].folder;
+    steps_[known].folder = list.AddFolder(parent, steps_[known].name);
+  }
+  list.AddFile(steps_.back().folder, name);
+}
+
+DirectoryLister& SystemLister() {
+  static FileLayerLister lister;
+  return lister;
+}
+
+WalkResult WalkOneThread(const std::u16string& startDirectory, DirectoryLister& lister) {
+  WalkResult result;
+  if (WalkPass(startDirectory, lister, nullptr, result) == PassEnd::kWalked) return result;
+  result = {};
+  IdentitySet walked;
+  WalkPass(startDirectory, lister, &walked, result);
   return result;
+}
+
+}  // namespace quillmere::walk
+
+namespace quillmere {
+
+WalkResult FindAcqusFiles(const std::u16string& startDirectory) {
+  return walk::WalkParallel(startDirectory, walk::SystemLister(), walk::kWalkThreads);
 }
 
 }  // namespace quillmere

@@ -1,5 +1,6 @@
 // The Win32 file layer under its real marks and share modes: entries marked both hidden and system
-// are skipped, a file held open for writing cannot be loaded, and directory links cannot loop.
+// are skipped, a file held open for writing cannot be loaded, directory links cannot loop, and a
+// system without the fast listing still lists.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,9 +9,11 @@
 #include <vector>
 
 #include "Errors.h"
+#include "FindFirstFileSeam.h"
 #include "ParameterText.h"
 #include "Search.h"
 #include "TempTree.h"
+#include "WalkBothWays.h"
 
 namespace quillmere {
 namespace {
@@ -38,9 +41,9 @@ TEST(FileLayerWin32Test, SkipsWhatIsMarkedBothHiddenAndSystem) {
   tree.Write(u"bothfolder/below/acqus", "");
   Mark(tree.Path(u"bothfolder"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(Sorted(result.Files), Sorted({hidden, system, inHiddenFolder}));
+  EXPECT_EQ(Sorted(testing::AllPaths(result.Files)), Sorted({hidden, system, inHiddenFolder}));
 }
 
 TEST(FileLayerWin32Test, FileHeldOpenForWritingCannotBeLoaded) {
@@ -80,9 +83,41 @@ TEST(FileLayerWin32Test, DirectoryLinkBackUpEndsTheWalk) {
   if (!CreateSymbolicLinkW(Wide(link), Wide(tree.Root()), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
     GTEST_SKIP() << "no directory links here (error " << GetLastError() << ")";
   }
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  EXPECT_EQ(result.Files, std::vector<std::u16string>{direct});
+  EXPECT_EQ(testing::AllPaths(result.Files), std::vector<std::u16string>{direct});
+}
+
+// Acts as Windows Vista, which knows neither FindExInfoBasic nor FIND_FIRST_EX_LARGE_FETCH.
+std::vector<std::pair<FINDEX_INFO_LEVELS, DWORD>> vistaCalls;
+HANDLE WINAPI VistaFindFirstFileEx(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID data,
+                                   FINDEX_SEARCH_OPS search, LPVOID filter, DWORD flags) {
+  vistaCalls.emplace_back(level, flags);
+  if (level != FindExInfoStandard || flags != 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return INVALID_HANDLE_VALUE;
+  }
+  return FindFirstFileExW(pattern, level, data, search, filter, flags);
+}
+
+TEST(FileLayerWin32Test, ASystemWithoutTheFastListingStillLists) {
+  const testing::TempTree tree;
+  const std::u16string first = tree.Write(u"x\\acqus", "");
+  tree.MakeFolder(u"y");
+  vistaCalls.clear();
+  files::SetFindFirstFileExForTesting(&VistaFindFirstFileEx);
+  // On one thread, so that the calls come in a known order.
+  const WalkResult result = walk::WalkOneThread(tree.Root(), walk::SystemLister());
+  files::SetFindFirstFileExForTesting(nullptr);
+
+  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
+  EXPECT_EQ(testing::AllPaths(result.Files), std::vector<std::u16string>{first});
+  // One refusal, then the plain listing for each of the three folders.
+  using Call = std::pair<FINDEX_INFO_LEVELS, DWORD>;
+  EXPECT_EQ(vistaCalls, (std::vector<Call>{{FindExInfoBasic, FIND_FIRST_EX_LARGE_FETCH},
+                                           {FindExInfoStandard, 0},
+                                           {FindExInfoStandard, 0},
+                                           {FindExInfoStandard, 0}}));
 }
 
 // Run on its own under a Russian locale (ANSI code page 1251): files without a mark then decode

@@ -23,7 +23,7 @@ const std::string kSpectrum =
 struct Probe {
   std::vector<std::string> calls;
   std::vector<std::u16string> answers;  // the search texts, one per ask; the last one repeats
-  std::vector<std::u16string> files;
+  std::vector<std::u16string> files = {};
 
   SearchTextSource Source() {
     return [this] {

@@ -1,4 +1,5 @@
-// FindAcqusFiles over small trees: what is taken, in what order, and when the walk fails.
+// FindAcqusFiles over small trees: what is taken, in what order, and when the walk fails; each time
+// the same as the one-thread walk gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,12 @@
 #include "FileLayer.h"
 #include "Search.h"
 #include "TempTree.h"
+#include "WalkBothWays.h"
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace quillmere {
 namespace {
@@ -34,9 +41,9 @@ TEST(WalkTest, TakesOnlyFilesNamedAcqusInAnyCase) {
 #endif
   tree.MakeFolder(u"d/acqus");
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(Sorted(result.Files), Sorted(taken));
+  EXPECT_EQ(Sorted(testing::AllPaths(result.Files)), Sorted(taken));
 }
 
 // Subfolders in the listing's own order, which here differs from sorted order, each with its whole
@@ -64,9 +71,9 @@ TEST(WalkTest, FilesOfAFolderComeBeforeItsSubfoldersInListingOrder) {
     expected.push_back(folder + files::kPathDelimiter + u"inner" + files::kPathDelimiter + u"acqus");
   }
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(result.Files, expected);
+  EXPECT_EQ(testing::AllPaths(result.Files), expected);
 }
 
 TEST(WalkTest, TrailingDelimiterGivesTheSamePaths) {
@@ -75,16 +82,16 @@ TEST(WalkTest, TrailingDelimiterGivesTheSamePaths) {
   const std::u16string withDelimiter = tree.Path(u"");
   ASSERT_NE(withDelimiter, tree.Root());
 
-  EXPECT_EQ(FindAcqusFiles(tree.Root()).Files, Paths{expected});
-  EXPECT_EQ(FindAcqusFiles(withDelimiter).Files, Paths{expected});
+  EXPECT_EQ(testing::AllPaths(testing::WalkBothWays(tree.Root()).Files), Paths{expected});
+  EXPECT_EQ(testing::AllPaths(testing::WalkBothWays(withDelimiter).Files), Paths{expected});
 }
 
 TEST(WalkTest, EmptyTreeSucceedsWithNothing) {
   const testing::TempTree tree;
   tree.MakeFolder(u"empty/deeper");
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   EXPECT_TRUE(result.Succeeded);
-  EXPECT_TRUE(result.Files.empty());
+  EXPECT_TRUE(testing::AllPaths(result.Files).empty());
 }
 
 struct FailingStartCase {
@@ -98,7 +105,7 @@ TEST_P(WalkFailureTest, NamesTheFolderAndTheReason) {
   const testing::TempTree tree;
   tree.Write(u"file", "");
   const std::u16string start = tree.Path(GetParam().relative);
-  const WalkResult result = FindAcqusFiles(start);
+  const WalkResult result = testing::WalkBothWays(start);
   EXPECT_FALSE(result.Succeeded);
   EXPECT_EQ(result.FailedFolder, start);
   EXPECT_FALSE(result.Reason.empty());
@@ -139,24 +146,100 @@ TEST(WalkTest, PathsNearThePlatformLimitAreWalked) {
   const std::u16string deep = tree.Write(relative + u"/acqus", "");
   ASSERT_EQ(deep.size(), limit);
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  EXPECT_EQ(result.Files, Paths{deep});
+  EXPECT_EQ(testing::AllPaths(result.Files), Paths{deep});
 }
 
 #ifndef _WIN32
-TEST(WalkTest, LinksToFoldersAreWalkedButCyclesEnd) {
-  const testing::TempTree tree;
-  const std::u16string direct = tree.Write(u"data/s/acqus", "");
-  const std::filesystem::path root = testing::TempTree::Native(tree.Root());
-  std::filesystem::create_directory_symlink(root / "data", root / "alias");     // a second way in
-  std::filesystem::create_directory_symlink(root, root / "data" / "s" / "up");  // back to the top
-  std::filesystem::create_directory_symlink("..", root / "data" / "parent");    // back one level
-  std::filesystem::create_symlink(root / "nowhere", root / "data" / "dangling");
+// The names of a folder's entries in the platform's listing order.
+std::vector<std::string> ListingOrder(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+TEST(WalkTest, ALinkIsWalkedOnlyToAFolderNotWalkedBefore) {
+  const testing::TempTree tree;
+  tree.MakeFolder(u"x");
+  tree.MakeFolder(u"y");
+  const std::filesystem::path root = testing::TempTree::Native(tree.Root());
+  const std::vector<std::string> order = ListingOrder(root);
+  ASSERT_EQ(order.size(), 2u);
+  const std::u16string first(order[0].begin(), order[0].end()), second(order[1].begin(), order[1].end());
+  tree.Write(first + u"/s/acqus", "");
+  tree.Write(second + u"/t/acqus", "");
+  std::filesystem::create_directory_symlink(root / order[1] / "t", root / order[0] / "s" / "ahead");
+  std::filesystem::create_directory_symlink(root / order[0] / "s", root / order[1] / "behind");
+  std::filesystem::create_directory_symlink(root, root / order[0] / "s" / "up");
+  std::filesystem::create_directory_symlink("..", root / order[1] / "parent");
+  std::filesystem::create_symlink(root / "nowhere", root / order[1] / "dangling");
+
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  EXPECT_EQ(Sorted(result.Files), Sorted({direct, tree.Path(u"alias/s/acqus")}));
+  // "ahead" comes before its folder is walked, so it is walked, and the plain folder is walked
+  // again; "behind", "up" and "parent" lead to folders walked before.
+  EXPECT_EQ(testing::AllPaths(result.Files),
+            Paths({tree.Path(first + u"/s/acqus"), tree.Path(first + u"/s/ahead/acqus"),
+                   tree.Path(second + u"/t/acqus")}));
+}
+
+TEST(WalkTest, LinksThatFanOutAreWalkedOncePerFolder) {
+  // Each level links twice to the next: walked per path, 40 levels would be 2^40 walks.
+  const testing::TempTree tree;
+  constexpr int kLevels = 40;
+  const std::filesystem::path root = testing::TempTree::Native(tree.Root());
+  for (int level = 0; level <= kLevels; ++level) {
+    const std::string name = "d" + std::to_string(level);
+    tree.Write(u"levels/" + std::u16string(name.begin(), name.end()) + u"/acqus", "");
+    if (level == kLevels) break;
+    const std::filesystem::path next = root / "levels" / ("d" + std::to_string(level + 1));
+    std::filesystem::create_directory_symlink(next, root / "levels" / name / "a");
+    std::filesystem::create_directory_symlink(next, root / "levels" / name / "b");
+  }
+
+  const WalkResult result = testing::WalkBothWays(tree.Path(u"levels/d0"));
+  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
+  ASSERT_EQ(result.Files.size(), size_t{kLevels + 1});
+  // Each level's file once, through the link of the level above that the listing gives first.
+  std::u16string folder = tree.Path(u"levels/d0");
+  std::filesystem::path native = root / "levels" / "d0";
+  for (int level = 0; level <= kLevels; ++level) {
+    EXPECT_EQ(result.Files.Path(level), folder + u"/acqus");
+    for (const std::string& name : ListingOrder(native)) {
+      if (name == "a" || name == "b") {
+        folder += u'/' + std::u16string(name.begin(), name.end());
+        native /= name;
+        break;
+      }
+    }
+  }
+}
+
+TEST(WalkTest, FolderWithoutAccessContributesNothing) {
+  const testing::TempTree tree;
+  const std::u16string open = tree.Write(u"open/acqus", "");
+  tree.Write(u"closed/acqus", "");
+  std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::none);
+
+  // Root may list every folder: the walk runs in a child process as nobody then.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    const WalkResult reference = walk::WalkOneThread(tree.Root(), walk::SystemLister());
+    const WalkResult result = FindAcqusFiles(tree.Root());
+    const bool same = result.Succeeded && reference.Succeeded &&
+                      testing::AllPaths(result.Files) == testing::AllPaths(reference.Files);
+    _exit(same && testing::AllPaths(result.Files) == Paths{open} ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")),
+                               std::filesystem::perms::owner_all);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: walked wrongly, 2: could not become nobody";
 }
 
 TEST(WalkTest, FileNamesThatAreNotUtf8StillOpen) {
@@ -165,9 +248,9 @@ TEST(WalkTest, FileNamesThatAreNotUtf8StillOpen) {
   std::filesystem::create_directory(folder);
   std::ofstream(folder / "acqus") << "##$POLARI= 1\r\n";
 
-  const WalkResult result = FindAcqusFiles(tree.Root());
+  const WalkResult result = testing::WalkBothWays(tree.Root());
   ASSERT_EQ(result.Files.size(), 1u);
-  EXPECT_EQ(testing::TempTree::Native(result.Files[0]), folder / "acqus");
+  EXPECT_EQ(testing::TempTree::Native(result.Files.Path(0)), folder / "acqus");
 }
 #endif
 

@@ -1,0 +1,94 @@
+// Times one walk of a tree, the one-thread walk or the parallel one, and prints its seconds and the
+// number of files listed; run under /usr/bin/time -v for the peak memory of the walk. The "packed"
+// and "paths" modes build, without any disk, the file list of SPECTRA spectra in make-tree.py's
+// layout below ROOT: packed as the walk keeps it, or as one whole path per file for comparison.
+//   acqus-walk-bench one|parallel DIR
+//   acqus-walk-bench packed|paths SPECTRA ROOT
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Utf.h"
+#include "Walk.h"
+
+namespace {
+
+using quillmere::NameFromBytes;
+
+std::u16string Text(const std::string& ascii) { return NameFromBytes(ascii); }
+
+// Calls take(depth, folder name with delimiter) on entering each folder and file() for each acqus.
+template <typename Enter, typename File>
+void MakeTreeLayout(size_t spectra, Enter enter, File file) {
+  const char* rows = "ABCDEFGH";
+  for (size_t index = 0; index < spectra; ++index) {
+    const size_t plate = index / 480, sample = index % 480 / 96, well = index % 96;
+    if (index % 480 == 0)
+      enter(1, "Plate" +
+                   std::string(plate < 10    ? "00"
+                               : plate < 100 ? "0"
+                                             : "") +
+                   std::to_string(plate) + "/");
+    if (index % 96 == 0) enter(2, "Sample" + std::to_string(sample) + "/");
+    enter(3, std::string("0_") + rows[well / 12] + std::to_string(well % 12 + 1) + "/");
+    enter(4, "1/");
+    enter(5, "1SLin/");
+    file();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (argc == 4 && (mode == "packed" || mode == "paths")) {
+    const size_t spectra = std::strtoull(argv[2], nullptr, 10);
+    std::string root = argv[3];
+    if (root.back() != '/') root += '/';
+    size_t count = 0, units = 0;
+    if (mode == "packed") {
+      quillmere::FileList list;
+      quillmere::walk::FolderTrail trail;
+      trail.Enter(0, Text(root));
+      MakeTreeLayout(
+          spectra, [&](size_t depth, const std::string& name) { trail.Enter(depth, Text(name)); },
+          [&] { trail.AddFile(list, u"acqus"); });
+      count = list.size();
+      units = count ? list.Path(count - 1).size() : 0;
+    } else {
+      std::vector<std::u16string> paths;
+      std::vector<std::string> trail{root};
+      MakeTreeLayout(
+          spectra,
+          [&](size_t depth, const std::string& name) {
+            trail.resize(depth);
+            trail.push_back(trail.back() + name);
+          },
+          [&] { paths.push_back(Text(trail.back() + "acqus")); });
+      count = paths.size();
+      units = count ? paths.back().size() : 0;
+    }
+    std::printf("%zu files, last path %zu units\n", count, units);
+    return 0;
+  }
+  if (argc != 3 || (mode != "one" && mode != "parallel")) {
+    std::fprintf(stderr, "usage: acqus-walk-bench one|parallel DIR | packed|paths SPECTRA ROOT\n");
+    return 2;
+  }
+  const std::u16string start = NameFromBytes(argv[2]);
+  const auto begin = std::chrono::steady_clock::now();
+  const quillmere::WalkResult result =
+      mode == "one" ? quillmere::walk::WalkOneThread(start, quillmere::walk::SystemLister())
+                    : quillmere::walk::WalkParallel(start, quillmere::walk::SystemLister(),
+                                                    quillmere::walk::kWalkThreads);
+  const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - begin;
+  if (!result.Succeeded) {
+    std::fprintf(stderr, "walk failed: %s\n", quillmere::ToUtf8(result.FailedFolder).c_str());
+    return 1;
+  }
+  std::printf("%.4f %zu\n", seconds.count(), result.Files.size());
+  return 0;
+}

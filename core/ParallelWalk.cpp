@@ -1,0 +1,248 @@
+// The parallel walk: the calling thread walks exactly as the one-thread walk does, in pre-order, but
+// takes each listing from a pool of threads that list the directories ahead of it, always the
+// earliest ones in pre-order first and never more than a bounded number ahead. Only directories that
+// the walk is sure to reach are listed ahead: plain subdirectories of listed ones. A directory reached
+// through a link is decided on, and listed, when the walk comes to it, as in the one-thread walk.
+// A listing that fails is reported when the walk comes to it, so the first failure in pre-order wins.
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <queue>
+#include <thread>
+#include <utility>
+
+#include "Walk.h"
+
+namespace quillmere::walk {
+namespace {
+
+// How many listings the threads may hold that the walk has not taken yet.
+constexpr size_t kLookahead = 4096;
+
+struct Listed {
+  std::u16string prefix;
+  files::ListingResult listing;
+  std::optional<files::DirectoryIdentity> identity;
+  std::vector<std::u16string> files;
+  std::exception_ptr failure;  // a throw while listing, raised again on the walk's thread
+};
+
+struct Node {
+  std::shared_ptr<const Node> parent;
+  std::u16string name;  // the whole path for the start directory
+  uint32_t index = 0;   // among the parent's subdirectories
+  uint32_t depth = 0;
+  bool reachedByLink = false;
+  // Guarded by the pool's mutex until listed; then the walk's alone, but for the prefix, which the
+  // subdirectories' listings read.
+  enum class State { kNotStarted, kListing, kListed } state = State::kNotStarted;
+  bool listedAhead = false;
+  std::unique_ptr<Listed> listed;
+  std::vector<std::shared_ptr<Node>> subdirectories;
+
+  std::u16string Path() const { return parent ? parent->listed->prefix + name : name; }
+};
+
+// Whether a comes before b in pre-order.
+bool Before(const Node* a, const Node* b) {
+  const Node *x = a, *y = b;
+  while (x->depth > y->depth) x = x->parent.get();
+  while (y->depth > x->depth) y = y->parent.get();
+  if (x == y) return a->depth < b->depth;
+  while (x->parent != y->parent) {
+    x = x->parent.get();
+    y = y->parent.get();
+  }
+  return x->index < y->index;
+}
+
+struct LaterInPreOrder {
+  bool operator()(const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b) const {
+    return Before(b.get(), a.get());
+  }
+};
+
+class ListingPool {
+ public:
+  ListingPool(DirectoryLister& lister, size_t threads, bool identities)
+      : lister_(lister), identities_(identities) {
+    try {
+      for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+    } catch (...) {
+      Stop();
+      throw;
+    }
+  }
+  ListingPool(const ListingPool&) = delete;
+  ListingPool& operator=(const ListingPool&) = delete;
+  ~ListingPool() { Stop(); }
+
+  // The node's listing: made ahead, waited for, or made here. Identities are told only for plain
+  // directories; the walk tells those reached through links itself.
+  void Take(const std::shared_ptr<Node>& node) {
+    std::unique_lock lock(mutex_);
+    if (node->state == Node::State::kNotStarted) {
+      node->state = Node::State::kListing;
+      lock.unlock();
+      List(node, identities_ && !node->reachedByLink);
+      lock.lock();
+      Finish(node);
+      return;
+    }
+    changed_.wait(lock, [&] { return node->state == Node::State::kListed; });
+    if (node->listedAhead) {
+      --ahead_;
+      changed_.notify_all();
+    }
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return stopping_ || (!queue_.empty() && ahead_ < kLookahead); });
+      if (stopping_) return;
+      const std::shared_ptr<Node> node = queue_.top();
+      queue_.pop();
+      if (node->state != Node::State::kNotStarted) continue;
+      node->state = Node::State::kListing;
+      node->listedAhead = true;
+      ++ahead_;
+      lock.unlock();
+      List(node, identities_);
+      lock.lock();
+      Finish(node);
+    }
+  }
+
+  void List(const std::shared_ptr<Node>& node, bool identify) {
+    auto listed = std::make_unique<Listed>();
+    EntryCollector collector;
+    try {
+      const std::u16string path = node->Path();
+      if (identify) listed->identity = lister_.Identify(path);
+      listed->prefix = PrefixOf(path);
+      listed->listing = lister_.List(path, listed->prefix, collector);
+    } catch (...) {
+      listed->failure = std::current_exception();
+    }
+    listed->files = std::move(collector.files);
+    node->listed = std::move(listed);
+    if (node->listed->failure || node->listed->listing.outcome != files::ListingOutcome::kListed) return;
+    node->subdirectories.reserve(collector.subdirectories.size());
+    for (Subdirectory& subdirectory : collector.subdirectories) {
+      auto child = std::make_shared<Node>();
+      child->parent = node;
+      child->name = std::move(subdirectory.name);
+      child->index = static_cast<uint32_t>(node->subdirectories.size());
+      child->depth = node->depth + 1;
+      child->reachedByLink = subdirectory.isLink;
+      node->subdirectories.push_back(std::move(child));
+    }
+  }
+
+  // With the lock held: the node's plain subdirectories may now be listed ahead.
+  void Finish(const std::shared_ptr<Node>& node) {
+    node->state = Node::State::kListed;
+    for (const auto& child : node->subdirectories) {
+      if (!child->reachedByLink) queue_.push(child);
+    }
+    changed_.notify_all();
+  }
+
+  void Stop() {
+    {
+      const std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  DirectoryLister& lister_;
+  const bool identities_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::priority_queue<std::shared_ptr<Node>, std::vector<std::shared_ptr<Node>>, LaterInPreOrder> queue_;
+  size_t ahead_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// A listed node owns its subdirectories and each of them owns its parent. When a walk ends early, the
+// nodes listed ahead still hold theirs; once the pool's threads have ended, this lets them go.
+class CycleBreaker {
+ public:
+  explicit CycleBreaker(std::vector<std::shared_ptr<Node>>& pending) : pending_(pending) {}
+  CycleBreaker(const CycleBreaker&) = delete;
+  CycleBreaker& operator=(const CycleBreaker&) = delete;
+  ~CycleBreaker() {
+    std::vector<std::shared_ptr<Node>> nodes = std::move(pending_);
+    while (!nodes.empty()) {
+      const std::shared_ptr<Node> node = std::move(nodes.back());
+      nodes.pop_back();
+      for (auto& child : node->subdirectories) nodes.push_back(std::move(child));
+      node->subdirectories.clear();
+    }
+  }
+
+ private:
+  std::vector<std::shared_ptr<Node>>& pending_;
+};
+
+PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
+                 IdentitySet* walked, WalkResult& result) {
+  std::vector<std::shared_ptr<Node>> pending;
+  const CycleBreaker breaker(pending);
+  ListingPool pool(lister, threads, walked != nullptr);
+  auto start = std::make_shared<Node>();
+  start->name = startDirectory;
+  pending.push_back(std::move(start));
+  FolderTrail trail;
+  while (!pending.empty()) {
+    const std::shared_ptr<Node> node = std::move(pending.back());
+    pending.pop_back();
+    if (node->reachedByLink) {
+      if (!walked) return PassEnd::kMetLink;
+      const auto identity = lister.Identify(node->Path());
+      if (identity && !walked->insert(*identity).second) continue;
+      pool.Take(node);
+    } else {
+      pool.Take(node);
+      if (walked && node->listed->identity) walked->insert(*node->listed->identity);
+    }
+
+    Listed& listed = *node->listed;
+    if (listed.failure) std::rethrow_exception(listed.failure);
+    if (listed.listing.outcome == files::ListingOutcome::kFailed) {
+      result.FailedFolder = node->Path();
+      result.Reason = std::move(listed.listing.reason);
+      return PassEnd::kWalked;
+    }
+    if (listed.listing.outcome == files::ListingOutcome::kContributesNothing) continue;
+
+    trail.Enter(node->depth, node->depth == 0 ? listed.prefix : node->name + files::kPathDelimiter);
+    for (const std::u16string& name : listed.files) trail.AddFile(result.Files, name);
+    std::vector<std::u16string>().swap(listed.files);
+    auto& subdirectories = node->subdirectories;
+    for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it)
+      pending.push_back(std::move(*it));
+    std::vector<std::shared_ptr<Node>>().swap(subdirectories);
+  }
+  result.Succeeded = true;
+  return PassEnd::kWalked;
+}
+
+}  // namespace
+
+WalkResult WalkParallel(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads) {
+  WalkResult result;
+  if (WalkPass(startDirectory, lister, threads, nullptr, result) == PassEnd::kWalked) return result;
+  result = {};
+  IdentitySet walked;
+  WalkPass(startDirectory, lister, threads, &walked, result);
+  return result;
+}
+
+}  // namespace quillmere::walk

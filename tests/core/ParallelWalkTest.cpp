@@ -1,0 +1,221 @@
+// The parallel walk against the one-thread walk, on random trees held in memory: links that loop and
+// fan out, entries marked hidden and system, folders that vanish, listings that fail at the start or
+// part-way, folders without access. Both must give the same file list, byte for byte, and the same
+// outcome.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Walk.h"
+#include "WalkBothWays.h"
+
+namespace quillmere {
+namespace {
+
+using files::ListingOutcome;
+
+struct FakeEntry {
+  std::u16string name;
+  bool isDirectory = false;
+  bool isLink = false;
+  bool hiddenAndSystem = false;
+  size_t target = 0;  // the directory a directory entry leads to
+};
+
+struct FakeDirectory {
+  std::vector<FakeEntry> entries;  // in listing order
+  enum class Kind { kListed, kEmptyOrDenied, kMissing, kFailsAtOpen, kFailsPartWay } kind = Kind::kListed;
+};
+
+// A tree in memory; paths are "R" and then names joined by the delimiter. Read only while walked, so
+// any number of threads may list it.
+class FakeTree final : public walk::DirectoryLister {
+ public:
+  std::vector<FakeDirectory> directories{1};
+  bool jitter = false;  // sleep a little in some listings, to mix the threads' order
+
+  files::ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                            files::DirectoryEntrySink& sink) override {
+    EXPECT_EQ(prefix, directory + files::kPathDelimiter);
+    if (jitter && std::hash<std::u16string>()(directory) % 3 == 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const auto found = Resolve(directory);
+    if (!found) return {ListingOutcome::kFailed, u"not found: " + directory};
+    const FakeDirectory& listed = directories[*found];
+    switch (listed.kind) {
+      case FakeDirectory::Kind::kEmptyOrDenied:
+        return {ListingOutcome::kContributesNothing, {}};
+      case FakeDirectory::Kind::kMissing:
+        return {ListingOutcome::kFailed, u"not found: " + directory};
+      case FakeDirectory::Kind::kFailsAtOpen:
+        return {ListingOutcome::kFailed, u"cannot open " + directory};
+      default:
+        break;
+    }
+    for (const char16_t* special : {u".", u".."}) sink.Take({special, true, false, false});
+    for (size_t i = 0; i < listed.entries.size(); ++i) {
+      if (listed.kind == FakeDirectory::Kind::kFailsPartWay && i == listed.entries.size() / 2) {
+        return {ListingOutcome::kFailed, u"broke off in " + directory};
+      }
+      const FakeEntry& entry = listed.entries[i];
+      sink.Take({entry.name, entry.isDirectory, entry.isLink, entry.hiddenAndSystem});
+    }
+    return {};
+  }
+
+  std::optional<files::DirectoryIdentity> Identify(const std::u16string& path) override {
+    const auto found = Resolve(path);
+    if (!found || directories[*found].kind == FakeDirectory::Kind::kMissing) return std::nullopt;
+    return files::DirectoryIdentity{7, *found};
+  }
+
+ private:
+  std::optional<size_t> Resolve(const std::u16string& path) const {
+    if (path.substr(0, 1) != u"R") return std::nullopt;
+    size_t at = 0;
+    size_t start = 1;
+    while (start < path.size()) {
+      if (path[start] != files::kPathDelimiter || directories[at].kind == FakeDirectory::Kind::kMissing)
+        return std::nullopt;
+      const size_t end = std::min(path.find(files::kPathDelimiter, start + 1), path.size());
+      const std::u16string name = path.substr(start + 1, end - start - 1);
+      const FakeEntry* next = nullptr;
+      for (const FakeEntry& entry : directories[at].entries) {
+        if (entry.name == name && entry.isDirectory) next = &entry;
+      }
+      if (!next) return std::nullopt;
+      at = next->target;
+      start = end;
+    }
+    return at;
+  }
+};
+
+struct Shape {
+  size_t directories;
+  double linkChance;
+  double troubleChance;  // of a directory that vanishes, fails or cannot be read
+};
+
+// Entries come shuffled, not sorted; acqus comes in several spellings, other files sit beside it.
+FakeTree RandomTree(std::mt19937& random, const Shape& shape) {
+  FakeTree tree;
+  std::uniform_real_distribution<double> chance(0, 1);
+  std::uniform_int_distribution<int> small(0, 3);
+  const std::u16string acqusNames[] = {u"acqus",     u"ACQUS", u"AcQuS", u"acqu\u017F",
+                                       u"acqus.bak", u"fid",   u"xacqus"};
+  std::vector<size_t> open{0};  // directories that may still get entries
+  size_t made = 1;
+  while (made < shape.directories) {
+    const size_t parent = open[std::uniform_int_distribution<size_t>(0, open.size() - 1)(random)];
+    tree.directories.emplace_back();
+    const size_t child = tree.directories.size() - 1;
+    ++made;
+    open.push_back(child);
+    FakeEntry entry{u"d" + std::u16string(1, static_cast<char16_t>(u'z' - small(random))) +
+                        static_cast<char16_t>(u'0' + child % 10) +
+                        static_cast<char16_t>(u'a' + child / 10 % 26),
+                    true, false, chance(random) < 0.05, child};
+    tree.directories[parent].entries.push_back(entry);
+  }
+  for (size_t d = 0; d < tree.directories.size(); ++d) {
+    auto& entries = tree.directories[d].entries;
+    for (int f = small(random); f > 0; --f) {
+      const auto& name =
+          acqusNames[std::uniform_int_distribution<size_t>(0, std::size(acqusNames) - 1)(random)];
+      entries.push_back({name, false, false, chance(random) < 0.1, 0});
+    }
+    if (chance(random) < shape.linkChance) {
+      const size_t target = std::uniform_int_distribution<size_t>(0, tree.directories.size() - 1)(random);
+      for (int l = 1 + small(random) % 2; l > 0; --l) {
+        entries.push_back({u"link" + std::u16string(1, static_cast<char16_t>(u'0' + l)), true, true,
+                           chance(random) < 0.05, target});
+      }
+    }
+    std::shuffle(entries.begin(), entries.end(), random);
+    // Files of one name once per folder, as a file system has them.
+    std::vector<std::u16string> seen;
+    std::erase_if(entries, [&](const FakeEntry& entry) {
+      if (std::find(seen.begin(), seen.end(), entry.name) != seen.end()) return true;
+      seen.push_back(entry.name);
+      return false;
+    });
+    if (d > 0 && chance(random) < shape.troubleChance) {
+      tree.directories[d].kind = static_cast<FakeDirectory::Kind>(1 + small(random));
+    }
+  }
+  return tree;
+}
+
+void ExpectSameWalk(const WalkResult& reference, const WalkResult& parallel) {
+  EXPECT_EQ(parallel.Succeeded, reference.Succeeded);
+  EXPECT_EQ(parallel.FailedFolder, reference.FailedFolder);
+  EXPECT_EQ(parallel.Reason, reference.Reason);
+  EXPECT_EQ(testing::AllPaths(parallel.Files), testing::AllPaths(reference.Files));
+}
+
+// Fewer under Wine, where every thread start costs a server round trip.
+#ifdef _WIN32
+constexpr int kRounds = 10;
+#else
+constexpr int kRounds = 40;
+#endif
+
+TEST(ParallelWalkTest, GivesTheOneThreadWalkOnRandomTrees) {
+  const Shape shapes[] = {
+      {200, 0.0, 0.0},   // plain trees
+      {200, 0.15, 0.0},  // links: cycles, fan-out, second ways in
+      {200, 0.0, 0.02},  // failures somewhere, the first in pre-order counts
+      {300, 0.1, 0.01},  // both
+      {5, 0.5, 0.2},     // tiny
+  };
+  std::mt19937 random(20261216);
+  size_t succeeded = 0, failed = 0;
+  for (const Shape& shape : shapes) {
+    for (int round = 0; round < kRounds; ++round) {
+      FakeTree tree = RandomTree(random, shape);
+      tree.jitter = round % 4 == 0;
+      const WalkResult reference = walk::WalkOneThread(u"R", tree);
+      for (const size_t threads : {size_t{0}, size_t{3}, walk::kWalkThreads}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "shape " << &shape - shapes << ", round " << round << ", threads " << threads);
+        ExpectSameWalk(reference, walk::WalkParallel(u"R", tree, threads));
+      }
+      (reference.Succeeded ? succeeded : failed) += 1;
+    }
+  }
+  // The trees tell the cases apart: some walks fail, most succeed.
+  EXPECT_GT(failed, size_t{kRounds / 4});
+  EXPECT_GT(succeeded, size_t{kRounds * 5 / 2});
+}
+
+TEST(ParallelWalkTest, ReportsTheFailureThatComesFirstInPreOrder) {
+  // R lists b, then a. The first failure in pre-order is R/b/x/y, part-way through its listing; R/a
+  // fails at once, and the threads may well list it first.
+  FakeTree tree;
+  tree.directories.resize(5);
+  tree.directories[0].entries = {{u"b", true, false, false, 1}, {u"a", true, false, false, 2}};
+  tree.directories[1].entries = {{u"acqus", false, false, false, 0}, {u"x", true, false, false, 3}};
+  tree.directories[2].kind = FakeDirectory::Kind::kFailsAtOpen;
+  tree.directories[3].entries = {{u"y", true, false, false, 4}};
+  tree.directories[4].kind = FakeDirectory::Kind::kFailsPartWay;
+  tree.directories[4].entries = {{u"acqus", false, false, false, 0}, {u"fid", false, false, false, 0}};
+  const std::u16string failed = std::u16string(u"R") + files::kPathDelimiter + u"b" + files::kPathDelimiter +
+                                u"x" + files::kPathDelimiter + u"y";
+  for (const size_t threads : {size_t{0}, walk::kWalkThreads}) {
+    const WalkResult result = walk::WalkParallel(u"R", tree, threads);
+    EXPECT_FALSE(result.Succeeded);
+    EXPECT_EQ(result.FailedFolder, failed);
+    EXPECT_EQ(result.Reason, u"broke off in " + failed);
+  }
+}
+
+}  // namespace
+}  // namespace quillmere
