@@ -1,6 +1,10 @@
 // The search: walk first, then load, pump, match and fill rows file by file. Nothing is caught here;
 // every failure reaches the caller as it was raised.
 //
+// Loading is the file's bytes, read ahead on worker threads (ReadAhead.h) and taken in list order,
+// then decoded here; a read failure therefore surfaces when the search reaches that file, and the
+// read-ahead is stopped and joined when the search ends, however it ends.
+//
 // Files in a single-byte ANSI code page (no byte-order mark: the usual acqus) are matched on their
 // bytes (SingleByteMatch.h) and decoded only when they are hits; that decoding cannot fail, so
 // deferring it changes nothing but the time taken. Every other file is decoded, and so checked,
@@ -14,6 +18,7 @@
 #include "FileLayer.h"
 #include "ParameterDecoding.h"
 #include "ParameterText.h"
+#include "ReadAhead.h"
 #include "SingleByteMatch.h"
 #include "TextMatch.h"
 
@@ -67,12 +72,16 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
   }
 
   const std::array<char16_t, 256>* const ansiTable = files::SingleByteAnsiTable();
-  // Reused from file to file: one file's bytes and text at a time.
+  // One file's bytes and text at a time here (the read-ahead holds a bounded few more files' bytes);
+  // the text buffers are reused from file to file.
   std::string bytes;
   std::u16string scratch, text;
   std::unique_ptr<PreparedSearchText> prepared;
-  for (const std::u16string& path : walk.Files) {
-    files::ReadWholeFile(path, bytes);
+  const auto& list = walk.Files;
+  ReadAhead reading(
+      list.size(), [&list](size_t i) { return list[i]; }, files::ReadWholeFile);
+  for (size_t i = 0; i < list.size(); ++i) {
+    reading.TakeNext(bytes);
     const EncodedText encoded = DetectEncoding(bytes);
     const bool byBytes = encoded.encoding == TextEncoding::kAnsi && ansiTable;
     if (!byBytes) DecodeParameterText(bytes, scratch, text);
@@ -91,7 +100,7 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
       hit = prepared->Pattern().OccursIn(text);
     }
     if (!hit) continue;
-    rows.AppendRow(path);
+    rows.AppendRow(list[i]);
     rows.AddValue(GetComments(text));
     rows.AddValue(GetAcquDate(text));
     rows.AddValue(GetPolarity(text));
