@@ -46,6 +46,12 @@ class PreparedSearchText {
   std::optional<SingleBytePattern> bytes_;
 };
 
+#ifdef QUILLMERE_NO_READ_AHEAD
+constexpr ReadAhead::Limits kReadAheadLimits{0, 1, 0};
+#else
+constexpr ReadAhead::Limits kReadAheadLimits{};
+#endif
+
 }  // namespace
 
 void SpectrumRowList::AppendRow(const std::u16string& filename) { rows_.push_back({filename, {}, {}, {}}); }
@@ -79,7 +85,7 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
   std::unique_ptr<PreparedSearchText> prepared;
   const auto& list = walk.Files;
   ReadAhead reading(
-      list.size(), [&list](size_t i) { return list[i]; }, files::ReadWholeFile);
+      list.size(), [&list](size_t i) { return list[i]; }, files::ReadWholeFile, kReadAheadLimits);
   for (size_t i = 0; i < list.size(); ++i) {
     reading.TakeNext(bytes);
     const EncodedText encoded = DetectEncoding(bytes);
