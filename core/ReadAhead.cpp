@@ -1,7 +1,8 @@
 // Workers claim files strictly in list order, one at a time, while the window of files and bytes held
 // ahead allows; so the files not yet claimed always come after every claimed one, and the file the
 // caller needs next is either claimed or the first unclaimed one, which the caller then reads itself
-// rather than waiting for a worker to wake.
+// rather than waiting for a worker to wake. Sleeping workers are woken only once the window has
+// drained to half, so that each wake-up reads many small files rather than one.
 #include "ReadAhead.h"
 
 #include <algorithm>
@@ -35,6 +36,10 @@ ReadAhead::~ReadAhead() {
 
 bool ReadAhead::CanClaim() const {
   return nextClaim_ < count_ && nextClaim_ < next_ + slots_.size() && heldBytes_ < limits_.bytes;
+}
+
+bool ReadAhead::RunsLow() const {
+  return nextClaim_ - next_ <= slots_.size() / 2 && heldBytes_ <= limits_.bytes / 2;
 }
 
 void ReadAhead::Read(size_t index, Slot& into) const {
@@ -85,9 +90,9 @@ void ReadAhead::TakeNext(std::string& bytes) {
     slot = Slot();
   }
   ++next_;
-  const bool more = CanClaim();
+  const bool wake = CanClaim() && RunsLow();
   lock.unlock();
-  if (more) workToDo_.notify_one();
+  if (wake) workToDo_.notify_one();
   if (taken.error) std::rethrow_exception(taken.error);
   bytes = std::move(taken.bytes);
 }

@@ -49,7 +49,10 @@ class ReadAhead {
     std::exception_ptr error;
   };
 
-  bool CanClaim() const;  // with mutex_ held
+  // With mutex_ held: whether a worker may claim the next file; whether what is held ahead has
+  // fallen to half the window, the point at which sleeping workers are woken.
+  bool CanClaim() const;
+  bool RunsLow() const;
   void Work();
   void Read(size_t index, Slot& into) const;
 

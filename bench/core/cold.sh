@@ -13,6 +13,7 @@
 # Builds Release builds under $QUILLMERE_BUILD (release, release-one-thread, windows-bench,
 # windows-one-thread); the trees live there too (bench-tree-N, bench-tree-flat-N, made on first use).
 set -euo pipefail
+shopt -s inherit_errexit
 source "$(dirname "$0")/../../tools/env.sh"
 rounds=${1:-3}
 shift || true
