@@ -10,6 +10,7 @@
 #   SLOWFS_SPECTRA=2000    spectra in the tree mounted through slowfs
 #   SLOWFS_DELAY_US=200    slowfs's delay per operation
 #   MEMORY_SPECTRA=200000  spectra in the flat tree of the memory section; million: 1,000,000
+#   WARM_ROUNDS=9          rounds of the warm section (its runs are short)
 # Builds Release builds under $QUILLMERE_BUILD (release, release-one-thread, windows-bench,
 # windows-one-thread); the trees live there too (bench-tree-N, bench-tree-flat-N, made on first use).
 set -euo pipefail
@@ -23,6 +24,7 @@ spectra=${SPECTRA:-20000}
 slowfs_spectra=${SLOWFS_SPECTRA:-2000}
 delay_us=${SLOWFS_DELAY_US:-200}
 memory_spectra=${MEMORY_SPECTRA:-200000}
+warm_rounds=${WARM_ROUNDS:-9}
 text=Staphylococcus
 miss=quillmere-no-such-text
 wants() { [[ " ${sections[*]} " == *" $1 "* ]]; }
@@ -172,8 +174,11 @@ if wants warm; then
   )
   measure "$floor_tool" "$tree"
   measure "$floor_tool" "$tree"
+  saved=$rounds
+  rounds=$warm_rounds
   bench warm_tools :
-  echo "### Warm cache, $spectra spectra"
+  rounds=$saved
+  echo "### Warm cache, $spectra spectra, $warm_rounds rounds"
   echo
   table warm_tools floor
   summary+=("warm: quillmere-find / floor $(ratio "$(med quillmere-find)" "$(med floor)") (target <= 1.10)")
@@ -186,11 +191,13 @@ memory_run() {  # spectra
     "quillmere-find|$find_tool $flat $miss"
     "quillmere-find, one thread|$one_thread_tool $flat $miss"
   )
+  # shellcheck disable=SC2086
+  measure ${memory_tools[0]#*|}  # a fresh tree's first walk is slow: warms the caches
   local saved=$rounds
   rounds=1
   bench memory_tools :
   rounds=$saved
-  echo "### Peak memory, flat tree of $1 spectra (one warm run each)"
+  echo "### Peak memory, flat tree of $1 spectra (one run each after a warm-up; the times say little)"
   echo
   table memory_tools quillmere-find
   summary+=("memory at $1 spectra: quillmere-find $((${rss[quillmere-find]// /} / 1024)) MB peak"`
