@@ -2,6 +2,10 @@
 // every failure reaches the caller as it was raised, marked with the file it is about (only an
 // allocation failure becomes EOutOfMemory, so that it names the file).
 //
+// Loading is the file's bytes, read ahead on worker threads (ReadAhead.h) and taken in list order,
+// then decoded here; a read failure therefore surfaces when the search reaches that file, and the
+// read-ahead is stopped and joined when the search ends, however it ends.
+//
 // Files in a single-byte ANSI code page (no byte-order mark: the usual acqus) are matched on their
 // bytes (SingleByteMatch.h) and decoded only when they are hits; that decoding cannot fail, so
 // deferring it changes nothing but the time taken. Every other file is decoded, and so checked,
@@ -16,6 +20,7 @@
 #include "FileLayer.h"
 #include "ParameterDecoding.h"
 #include "ParameterText.h"
+#include "ReadAhead.h"
 #include "SingleByteMatch.h"
 #include "TextMatch.h"
 
@@ -59,6 +64,12 @@ void AboutFile(const std::u16string& path, Step step) {
   }
 }
 
+#ifdef QUILLMERE_NO_READ_AHEAD
+constexpr ReadAhead::Limits kReadAheadLimits{0, 1, 0};
+#else
+constexpr ReadAhead::Limits kReadAheadLimits{};
+#endif
+
 }  // namespace
 
 void SpectrumRowList::AppendRow(const std::u16string& filename) { rows_.push_back({filename, {}, {}, {}}); }
@@ -85,15 +96,19 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
   }
 
   const std::array<char16_t, 256>* const ansiTable = files::SingleByteAnsiTable();
-  // Reused from file to file: one file's bytes and text at a time.
+  // One file's bytes and text at a time here (the read-ahead holds a bounded few more files' bytes);
+  // the text buffers are reused from file to file.
   std::string bytes;
   std::u16string scratch, text;
   std::unique_ptr<PreparedSearchText> prepared;
-  for (size_t i = 0; i < walk.Files.size(); ++i) {
-    const std::u16string path = walk.Files.Path(i);
+  const FileList& list = walk.Files;
+  ReadAhead reading(
+      list.size(), [&list](size_t i) { return list.Path(i); }, files::ReadWholeFile, kReadAheadLimits);
+  for (size_t i = 0; i < list.size(); ++i) {
+    const std::u16string path = list.Path(i);
     bool byBytes = false;
     AboutFile(path, [&] {
-      files::ReadWholeFile(path, bytes);
+      reading.TakeNext(bytes);
       const EncodedText encoded = DetectEncoding(bytes);
       byBytes = encoded.encoding == TextEncoding::kAnsi && ansiTable;
       if (!byBytes) DecodeParameterText(bytes, scratch, text);

@@ -15,6 +15,7 @@ packages=(
   unicode-data
   clang-14 libclang-rt-14-dev
   ripgrep time python3
+  fuse3 libfuse3-dev pkg-config
 )
 
 missing=()

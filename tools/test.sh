@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the native build (with AddressSanitizer and UBSan), a short fuzzing smoke run, and
-# the Windows build under Wine with a virtual display. Installs what it needs first.
+# Runs every test: the native build (with AddressSanitizer and UBSan), the core tests under
+# ThreadSanitizer, a short fuzzing smoke run, and the Windows build under Wine with a virtual display.
+# Installs what it needs first.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
@@ -9,6 +10,12 @@ source "$(dirname "$0")/env.sh"
 echo "== native build and tests"
 build_tree native -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_SANITIZE=ON
 ctest --test-dir "$build/native" --output-on-failure -j2
+
+echo "== core tests under ThreadSanitizer (the read-ahead's threads)"
+cmake -S "$root" -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-fsanitize=thread \
+  -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+cmake --build "$build/tsan" --target core_tests
+TSAN_OPTIONS=halt_on_error=1 "$build/tsan/tests/core/core_tests" --gtest_brief=1
 
 echo "== fuzzing smoke run (30 s)"
 fuzz_log=$build/fuzz-smoke.log

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "Errors.h"
 #include "Search.h"
 #include "TempTree.h"
@@ -53,6 +57,29 @@ std::vector<std::u16string> WriteChain(const testing::TempTree& tree,
   }
   return paths;
 }
+
+// Makes the file at path impossible to open for the whole life of the object: natively a link to
+// nothing, on Windows a handle that holds the file open for writing.
+class Unopenable {
+ public:
+#ifdef _WIN32
+  explicit Unopenable(const std::u16string& path)
+      : writer_(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)) {
+    EXPECT_NE(writer_, INVALID_HANDLE_VALUE);
+  }
+  ~Unopenable() { CloseHandle(writer_); }
+
+ private:
+  HANDLE writer_;
+#else
+  explicit Unopenable(const std::u16string& path) {
+    const std::filesystem::path file = testing::TempTree::Native(path);
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink(file.parent_path() / "nowhere", file);
+  }
+#endif
+};
 
 TEST(SpectrumSearchTest, EmptyStartDirectoryDoesNothing) {
   Probe probe{{}, {u"x"}};
@@ -121,6 +148,60 @@ TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
   EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
   // The fourth and fifth files were never reached, and the failing load came before its pump.
   EXPECT_EQ(probe.calls, (std::vector<std::string>{"pump", "pump", "ask", "pump", "ask"}));
+}
+
+// The third file's open fails on a worker thread that reads ahead; the search still ends exactly
+// there, with the rows of the files before it.
+TEST(SpectrumSearchTest, OpenFailureEndsTheSearchAtItsFileWhateverWasReadAhead) {
+  const testing::TempTree tree;
+  const auto paths = WriteChain(tree, {kSpectrum, kSpectrum, kSpectrum, kSpectrum, kSpectrum});
+  const Unopenable third(paths[2]);
+  Probe probe{{}, {u"subtilis"}};
+  SpectrumRowList rows;
+  try {
+    SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+    FAIL() << "no failure";
+  } catch (const EFOpenError& failure) {
+    const std::u16string prefix = u"Datei " + paths[2] + u" kann nicht geöffnet werden. ";
+    EXPECT_EQ(failure.Message().substr(0, prefix.size()), prefix);
+  }
+  ASSERT_EQ(rows.Rows().size(), 2u);
+  EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
+  EXPECT_EQ(rows.Rows()[1].Filename, paths[1]);
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"pump", "pump", "ask", "pump", "ask"}));
+}
+
+// Many more files than the read-ahead holds, with hits spread among them: the rows, their order and
+// the pumps are those of reading the files one after the other.
+TEST(SpectrumSearchTest, ManyFilesGiveTheRowsAndPumpsOfTheFileOrder) {
+  const testing::TempTree tree;
+  for (int i = 0; i < 300; ++i) {
+    const std::string number = std::to_string(i);
+    tree.Write(u"plate/" + std::u16string(number.begin(), number.end()) + u"/acqus",
+               "##$CMT1= <spectrum " + number + ">\r\n##$CMT2= <" + (i % 7 == 3 ? "Staphylococcus" : "") +
+                   ">\r\n##$POLARI= 1\r\n");
+  }
+  const WalkResult walk = FindAcqusFiles(tree.Root());
+  ASSERT_TRUE(walk.Succeeded);
+  ASSERT_EQ(walk.Files.size(), 300u);
+  std::vector<std::u16string> expected;
+  for (size_t i = 0; i < walk.Files.size(); ++i) {
+    const std::u16string path = walk.Files.Path(i);
+    const std::u16string folder = path.substr(0, path.size() - std::u16string(u"/acqus").size());
+    const std::u16string number = folder.substr(folder.find_last_of(u"/\\") + 1);
+    if (std::stoi(std::string(number.begin(), number.end())) % 7 == 3) expected.push_back(path);
+  }
+  ASSERT_EQ(expected.size(), 43u);
+
+  Probe probe{{}, {u"STAPHYLOCOCCUS"}};
+  SpectrumRowList rows;
+  SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+  std::vector<std::u16string> listed;
+  for (const SpectrumRow& row : rows.Rows()) listed.push_back(row.Filename);
+  EXPECT_EQ(listed, expected);
+  std::vector<std::string> calls{"pump"};
+  for (int i = 0; i < 300; ++i) calls.insert(calls.end(), {"pump", "ask"});
+  EXPECT_EQ(probe.calls, calls);
 }
 
 TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {

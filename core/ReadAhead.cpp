@@ -1,0 +1,100 @@
+// Workers claim files strictly in list order, one at a time, while the window of files and bytes held
+// ahead allows; so the files not yet claimed always come after every claimed one, and the file the
+// caller needs next is either claimed or the first unclaimed one, which the caller then reads itself
+// rather than waiting for a worker to wake. Sleeping workers are woken only once the window has
+// drained to half, so that each wake-up reads many small files rather than one.
+#include "ReadAhead.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace quillmere {
+
+ReadAhead::ReadAhead(size_t count, PathOf pathOf, Reader reader, Limits limits)
+    : count_(count),
+      pathOf_(std::move(pathOf)),
+      reader_(std::move(reader)),
+      limits_(limits),
+      slots_(std::max<size_t>(limits.files, 1)) {
+  const size_t threads = std::min(limits.threads, count);
+  workers_.reserve(threads);
+  try {
+    for (size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+    // Fewer workers only means less reading ahead: the caller reads whatever nobody has claimed.
+  }
+}
+
+ReadAhead::~ReadAhead() {
+  {
+    const std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  workToDo_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+}
+
+bool ReadAhead::CanClaim() const {
+  return nextClaim_ < count_ && nextClaim_ < next_ + slots_.size() && heldBytes_ < limits_.bytes;
+}
+
+bool ReadAhead::RunsLow() const {
+  return nextClaim_ - next_ <= slots_.size() / 2 && heldBytes_ <= limits_.bytes / 2;
+}
+
+void ReadAhead::Read(size_t index, Slot& into) const {
+  try {
+    reader_(pathOf_(index), into.bytes);
+  } catch (...) {
+    into.bytes.clear();
+    into.error = std::current_exception();
+  }
+}
+
+void ReadAhead::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    workToDo_.wait(lock, [this] { return stop_ || CanClaim(); });
+    if (stop_) return;
+    const size_t index = nextClaim_++;
+    // The window may allow more than this one claim: pass the wake-up on.
+    if (CanClaim()) workToDo_.notify_one();
+    lock.unlock();
+    Slot read;
+    Read(index, read);
+    lock.lock();
+    Slot& slot = slots_[index % slots_.size()];
+    slot = std::move(read);
+    slot.ready = true;
+    heldBytes_ += slot.bytes.size();
+    if (callerWaits_ && index == next_) fileReady_.notify_one();
+  }
+}
+
+void ReadAhead::TakeNext(std::string& bytes) {
+  std::unique_lock lock(mutex_);
+  const size_t index = next_;
+  Slot taken;
+  if (nextClaim_ == index) {
+    ++nextClaim_;
+    lock.unlock();
+    Read(index, taken);
+    lock.lock();
+  } else {
+    Slot& slot = slots_[index % slots_.size()];
+    callerWaits_ = true;
+    fileReady_.wait(lock, [&slot] { return slot.ready; });
+    callerWaits_ = false;
+    heldBytes_ -= slot.bytes.size();
+    taken = std::move(slot);
+    slot = Slot();
+  }
+  ++next_;
+  const bool wake = CanClaim() && RunsLow();
+  lock.unlock();
+  if (wake) workToDo_.notify_one();
+  if (taken.error) std::rethrow_exception(taken.error);
+  bytes = std::move(taken.bytes);
+}
+
+}  // namespace quillmere

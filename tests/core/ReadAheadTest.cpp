@@ -1,0 +1,160 @@
+// ReadAhead with a stand-in reader: files come out in list order with their own bytes whatever order
+// the workers finish in, a read error comes out at its file and no read outlives the reader, and the
+// reading ahead stays within its count of files and its bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "ReadAhead.h"
+
+namespace quillmere {
+namespace {
+
+using std::chrono::microseconds;
+
+std::u16string PathOf(size_t i) {
+  return u"file " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + u"/" +
+         std::u16string(i / 26, u'+');
+}
+
+// The bytes the stand-in reader gives the i-th file: its path, narrowed.
+std::string BytesOf(size_t i) {
+  const std::u16string path = PathOf(i);
+  return std::string(path.begin(), path.end());
+}
+
+TEST(ReadAheadTest, TakesEveryFileInListOrder) {
+  struct Case {
+    size_t count;
+    ReadAhead::Limits limits;
+  };
+  const Case cases[] = {
+      {0, {}},
+      {1, {}},
+      {300, {}},
+      {300, {1, 1, 1 << 20}},  // one file at a time
+      {300, {4, 3, 1}},        // a byte bound smaller than any file
+      {300, {0, 8, 1 << 20}},  // no workers: the caller reads every file itself
+      {5, {16, 64, 1 << 20}},  // more workers than files
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " files, " << c.limits.threads << " threads, "
+                                    << c.limits.files << " files ahead, " << c.limits.bytes << " bytes");
+    std::atomic<size_t> reads = 0;
+    {
+      ReadAhead reading(
+          c.count, PathOf,
+          [&reads](const std::u16string& path, std::string& bytes) {
+            ++reads;
+            // Uneven read times, so that the workers finish out of order.
+            std::this_thread::sleep_for(microseconds(path.size() % 7 * 30));
+            bytes.assign(path.begin(), path.end());
+          },
+          c.limits);
+      std::string bytes = "left over";
+      for (size_t i = 0; i < c.count; ++i) {
+        reading.TakeNext(bytes);
+        ASSERT_EQ(bytes, BytesOf(i));
+      }
+    }
+    EXPECT_EQ(reads, c.count);
+  }
+}
+
+TEST(ReadAheadTest, ReadErrorComesAtItsFileAndNoReadOutlivesTheReader) {
+  std::atomic<int> running = 0, reads = 0;
+  std::atomic<bool> ended = false, readAfterEnd = false;
+  {
+    ReadAhead reading(5000, PathOf,
+                      [&](const std::u16string& path, std::string& bytes) {
+                        ++running;
+                        ++reads;
+                        if (ended) readAfterEnd = true;
+                        std::this_thread::sleep_for(microseconds(200));
+                        --running;
+                        if (path == PathOf(2)) throw std::runtime_error("third file unreadable");
+                        bytes.assign(path.begin(), path.end());
+                      },
+                      {8, 64, 1 << 20});
+    std::string bytes;
+    reading.TakeNext(bytes);
+    EXPECT_EQ(bytes, BytesOf(0));
+    reading.TakeNext(bytes);
+    EXPECT_EQ(bytes, BytesOf(1));
+    try {
+      reading.TakeNext(bytes);
+      FAIL() << "no error at the third file";
+    } catch (const std::runtime_error& error) {
+      EXPECT_STREQ(error.what(), "third file unreadable");
+    }
+    EXPECT_EQ(bytes, BytesOf(1)) << "the failed take changed the caller's bytes";
+  }
+  ended = true;
+  EXPECT_EQ(running, 0);
+  const int readsAtEnd = reads;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(reads, readsAtEnd);
+  EXPECT_FALSE(readAfterEnd);
+  // Beyond the three files taken: at most the 64 files of the window.
+  EXPECT_LE(readsAtEnd, 3 + 64);
+}
+
+// Watches how far the reads run ahead of the caller, who takes files slowly.
+struct AheadProbe {
+  std::atomic<size_t> takesBegun = 0;
+  std::atomic<size_t> mostAhead = 0;  // most files started beyond those asked for
+
+  ReadAhead::Reader Reader(size_t fileSize) {
+    return [this, fileSize](const std::u16string& path, std::string& bytes) {
+      const size_t index =
+          static_cast<size_t>(std::find(kPaths.begin(), kPaths.end(), path) - kPaths.begin());
+      const size_t ahead = index + 1 - std::min(takesBegun.load(), index + 1);
+      size_t most = mostAhead;
+      while (ahead > most && !mostAhead.compare_exchange_weak(most, ahead)) {
+      }
+      bytes.assign(fileSize, 'x');
+    };
+  }
+  void TakeAll(ReadAhead& reading) {
+    std::string bytes;
+    for (size_t i = 0; i < kPaths.size(); ++i) {
+      ++takesBegun;
+      reading.TakeNext(bytes);
+      std::this_thread::sleep_for(microseconds(300));
+    }
+  }
+  inline static const std::vector<std::u16string> kPaths = [] {
+    std::vector<std::u16string> paths;
+    for (size_t i = 0; i < 120; ++i) paths.push_back(PathOf(i));
+    return paths;
+  }();
+};
+
+TEST(ReadAheadTest, ReadsAheadNoFurtherThanItsCountOfFiles) {
+  AheadProbe probe;
+  {
+    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, probe.Reader(10), {8, 4, 1 << 20});
+    probe.TakeAll(reading);
+  }
+  EXPECT_EQ(probe.mostAhead, 4u);
+}
+
+TEST(ReadAheadTest, ReadsAheadNoFurtherThanItsBytesAllowPlusOneFilePerWorker) {
+  AheadProbe probe;
+  {
+    // Files of 1000 bytes and a bound of 3000: a read starts while at most two are held, and two
+    // workers may each be reading one more.
+    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, probe.Reader(1000), {2, 64, 3000});
+    probe.TakeAll(reading);
+  }
+  EXPECT_LE(probe.mostAhead, 4u);
+  EXPECT_GE(probe.mostAhead, 3u);
+}
+
+}  // namespace
+}  // namespace quillmere
