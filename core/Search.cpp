@@ -64,7 +64,7 @@ void AboutFile(const std::u16string& path, Step step) {
   }
 }
 
-#ifdef QUILLMERE_NO_READ_AHEAD
+#ifdef QUILLMERE_ONE_THREAD
 constexpr ReadAhead::Limits kReadAheadLimits{0, 1, 0};
 #else
 constexpr ReadAhead::Limits kReadAheadLimits{};

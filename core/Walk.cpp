@@ -128,7 +128,11 @@ WalkResult WalkOneThread(const std::u16string& startDirectory, DirectoryLister& 
 namespace quillmere {
 
 WalkResult FindAcqusFiles(const std::u16string& startDirectory) {
+#ifdef QUILLMERE_ONE_THREAD
+  return walk::WalkOneThread(startDirectory, walk::SystemLister());
+#else
   return walk::WalkParallel(startDirectory, walk::SystemLister(), walk::kWalkThreads);
+#endif
 }
 
 }  // namespace quillmere

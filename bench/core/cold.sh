@@ -37,7 +37,7 @@ configure() {  # dir cmake-args...
 }
 configure "$build/release"
 cmake --build "$build/release" -j2 --target quillmere-find acqus-floor slowfs >/dev/null
-configure "$build/release-one-thread" -DQUILLMERE_READ_AHEAD=OFF
+configure "$build/release-one-thread" -DQUILLMERE_WORKER_THREADS=OFF
 cmake --build "$build/release-one-thread" -j2 --target quillmere-find >/dev/null
 find_tool=$build/release/tools/quillmere-find/quillmere-find
 one_thread_tool=$build/release-one-thread/tools/quillmere-find/quillmere-find
@@ -46,7 +46,7 @@ slowfs_tool=$build/release/bench/slowfs/slowfs
 if wants wine; then
   for kind in windows-bench windows-one-thread; do
     args=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake")
-    [ $kind = windows-one-thread ] && args+=(-DQUILLMERE_READ_AHEAD=OFF)
+    [ $kind = windows-one-thread ] && args+=(-DQUILLMERE_WORKER_THREADS=OFF)
     configure "$build/$kind" "${args[@]}"
     cmake --build "$build/$kind" -j2 --target quillmere-find >/dev/null
   done
