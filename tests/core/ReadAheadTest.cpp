@@ -120,7 +120,13 @@ struct AheadProbe {
       bytes.assign(fileSize, 'x');
     };
   }
-  void TakeAll(ReadAhead& reading) {
+  // First lets the workers fill the window (the bound the test expects to be reached), however slowly
+  // a loaded machine schedules them; then takes the files slowly.
+  void TakeAll(ReadAhead& reading, size_t fillTo) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mostAhead < fillTo && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::string bytes;
     for (size_t i = 0; i < kPaths.size(); ++i) {
       ++takesBegun;
@@ -139,7 +145,7 @@ TEST(ReadAheadTest, ReadsAheadNoFurtherThanItsCountOfFiles) {
   AheadProbe probe;
   {
     ReadAhead reading(AheadProbe::kPaths.size(), PathOf, probe.Reader(10), {8, 4, 1 << 20});
-    probe.TakeAll(reading);
+    probe.TakeAll(reading, 4);
   }
   EXPECT_EQ(probe.mostAhead, 4u);
 }
@@ -150,7 +156,7 @@ TEST(ReadAheadTest, ReadsAheadNoFurtherThanItsBytesAllowPlusOneFilePerWorker) {
     // Files of 1000 bytes and a bound of 3000: a read starts while at most two are held, and two
     // workers may each be reading one more.
     ReadAhead reading(AheadProbe::kPaths.size(), PathOf, probe.Reader(1000), {2, 64, 3000});
-    probe.TakeAll(reading);
+    probe.TakeAll(reading, 3);
   }
   EXPECT_LE(probe.mostAhead, 4u);
   EXPECT_GE(probe.mostAhead, 3u);
