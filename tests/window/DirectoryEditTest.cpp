@@ -18,6 +18,7 @@
 
 #include "DirectoryEdit.h"
 #include "WideText.h"
+#include "WindowTestSupport.h"
 
 namespace quillmere::window {
 namespace {
@@ -376,24 +377,9 @@ TEST_F(DirectoryEditTest, PlaceWithoutAFileSystemPathGivesItsParsingNameAndKeeps
   EXPECT_EQ(field_.InitialDir(), u"D:\\");
 }
 
-// Presses the keys of a chord in order and releases them in reverse, as the keyboard does, and lets
-// the field handle them.
+// Presses a chord and lets the field handle it.
 void PressChord(std::initializer_list<WORD> chord) {
-  std::vector<INPUT> inputs;
-  for (WORD key : chord) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    inputs.push_back(input);
-  }
-  for (auto it = chord.end(); it != chord.begin();) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = *--it;
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+  testing::PressKeys(chord);
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&message);

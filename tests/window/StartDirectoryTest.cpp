@@ -173,25 +173,6 @@ class StartDirectoryFieldTest : public ::testing::Test {
   HWND field_ = nullptr;
 };
 
-// Presses keys as the keyboard does; each key is a virtual key with the modifiers held for it.
-void Press(std::initializer_list<WORD> chord) {
-  std::vector<INPUT> inputs;
-  for (WORD key : chord) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    inputs.push_back(input);
-  }
-  for (auto it = chord.end(); it != chord.begin();) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = *--it;
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 std::u16string ClipboardAfter(TApplication& application) {
   application.ProcessMessages();
   return testing::ClipboardText();
@@ -221,7 +202,7 @@ TEST_F(StartDirectoryFieldTest, LooksLikeANormalFieldAndRefusesEveryEdit) {
   };
   for (const auto& keys : edits) {
     SendMessageW(field_, EM_SETSEL, 0, -1);
-    Press(keys);
+    testing::PressKeys(keys);
     application_.ProcessMessages();
     EXPECT_EQ(form_->JvDirectoryEdit.Text(), u"C:\\data\\run1") << "key " << *keys.begin();
   }
@@ -230,7 +211,7 @@ TEST_F(StartDirectoryFieldTest, LooksLikeANormalFieldAndRefusesEveryEdit) {
   EXPECT_EQ(form_->JvSearchFiles1.RootDirectory, u"C:\\data\\run1");
 
   SendMessageW(field_, EM_SETSEL, 3, 7);
-  Press({VK_CONTROL, 'C'});
+  testing::PressKeys({VK_CONTROL, 'C'});
   EXPECT_EQ(ClipboardAfter(application_), u"data");
 }
 
@@ -269,7 +250,7 @@ TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
   // Alt+Down from the keyboard, through the application's own message loop.
   SetForegroundWindow(form_->Handle());
   SetFocus(field_);
-  Press({VK_MENU, VK_DOWN});
+  testing::PressKeys({VK_MENU, VK_DOWN});
   application_.ProcessMessages();
   watcher.join();
   ASSERT_TRUE(answered);

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -92,6 +93,10 @@ class AtNextPump {
 };
 
 std::u16string ClipboardText();
+
+// Presses the keys of a chord in order and releases them in reverse, as the keyboard does (real input
+// to the window that has the focus).
+void PressKeys(std::initializer_list<WORD> chord);
 
 class MainFormTest : public ::testing::Test {
  protected:
