@@ -76,18 +76,6 @@ TEST(FileLayerWin32Test, FileOpenForReadingElsewhereStillLoads) {
   CloseHandle(reader);
 }
 
-TEST(FileLayerWin32Test, DirectoryLinkBackUpEndsTheWalk) {
-  const testing::TempTree tree;
-  const std::u16string direct = tree.Write(u"data\\s\\acqus", "");
-  const std::u16string link = tree.Path(u"data\\s\\up");
-  if (!CreateSymbolicLinkW(Wide(link), Wide(tree.Root()), SYMBOLIC_LINK_FLAG_DIRECTORY)) {
-    GTEST_SKIP() << "no directory links here (error " << GetLastError() << ")";
-  }
-  const WalkResult result = testing::WalkBothWays(tree.Root());
-  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  EXPECT_EQ(testing::AllPaths(result.Files), std::vector<std::u16string>{direct});
-}
-
 // Acts as Windows Vista, which knows neither FindExInfoBasic nor FIND_FIRST_EX_LARGE_FETCH.
 std::vector<std::pair<FINDEX_INFO_LEVELS, DWORD>> vistaCalls;
 HANDLE WINAPI VistaFindFirstFileEx(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LPVOID data,

@@ -400,7 +400,7 @@ TEST_F(MainFormTest, EnterInTheSearchFieldStartsNoSearch) {
   SetForegroundWindow(Form().Handle());
   SetFocus(Form().edSearchText);
   ASSERT_EQ(GetFocus(), Form().edSearchText);
-  // "spec" would find the file; the x after Enter shows that Enter has been handled.
+  // The typed text would find the file; the X typed after Enter shows that Enter has been handled.
   PressKeys({'S', 'P', 'E', 'C', VK_RETURN, 'X'});
   for (int i = 0; i < 200 && WindowText(Form().edSearchText).size() < 5; ++i) {
     Pump();

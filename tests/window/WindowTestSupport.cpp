@@ -111,15 +111,24 @@ std::string Acqus(std::string_view comment, std::string_view date, std::string_v
   return text;
 }
 
-ErrorBoxWatcher::ErrorBoxWatcher() {
+namespace {
+
+// A message-only window of its own class, for messages posted to the window's thread.
+HWND MakeMessageWindow(const wchar_t* className, WNDPROC procedure) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = ProbeProc;
+  windowClass.lpfnWndProc = procedure;
   windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kProbeWindowClass;
+  windowClass.lpszClassName = className;
   RegisterClassExW(&windowClass);
-  probeWindow_ = CreateWindowExW(0, kProbeWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
+                         nullptr);
+}
+
+}  // namespace
+
+ErrorBoxWatcher::ErrorBoxWatcher() {
+  probeWindow_ = MakeMessageWindow(kProbeWindowClass, ProbeProc);
   SetWindowLongPtrW(probeWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   thread_ = std::thread([this] { Watch(); });
 }
@@ -174,16 +183,7 @@ std::vector<ErrorBox> ErrorBoxWatcher::Take() {
   return std::exchange(boxes_, {});
 }
 
-AtNextPump::AtNextPump() {
-  WNDCLASSEXW windowClass{};
-  windowClass.cbSize = sizeof(windowClass);
-  windowClass.lpfnWndProc = WindowProc;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kPumpWindowClass;
-  RegisterClassExW(&windowClass);
-  window_ = CreateWindowExW(0, kPumpWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
-}
+AtNextPump::AtNextPump() { window_ = MakeMessageWindow(kPumpWindowClass, WindowProc); }
 
 AtNextPump::~AtNextPump() {
   MSG message;
