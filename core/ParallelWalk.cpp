@@ -4,6 +4,9 @@
 // the walk is sure to reach are listed ahead: plain subdirectories of listed ones. A directory reached
 // through a link is decided on, and listed, when the walk comes to it, as in the one-thread walk.
 // A listing that fails is reported when the walk comes to it, so the first failure in pre-order wins.
+// The threads list ahead only once the walk's own listings wait for the device (WaitGauge.h); then
+// every directory of the walk's frontier is queued for them.
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <memory>
@@ -65,8 +68,10 @@ struct LaterInPreOrder {
 
 class ListingPool {
  public:
-  ListingPool(DirectoryLister& lister, size_t threads, bool identities)
-      : lister_(lister), identities_(identities) {
+  // The frontier is the walk's: the directories it has yet to take, the next one last.
+  ListingPool(DirectoryLister& lister, size_t threads, bool identities, WaitGauge& gauge,
+              const std::vector<std::shared_ptr<Node>>& frontier)
+      : lister_(lister), identities_(identities), gauge_(gauge), frontier_(frontier) {
     try {
       for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
     } catch (...) {
@@ -85,23 +90,29 @@ class ListingPool {
     if (node->state == Node::State::kNotStarted) {
       node->state = Node::State::kListing;
       lock.unlock();
+      const auto start = WaitGauge::Clock::now();
       List(node, identities_ && !node->reachedByLink);
+      const auto took = WaitGauge::Clock::now() - start;
       lock.lock();
+      const bool engaged = gauge_.Record(took);
       Finish(node);
+      if (engaged) QueueFrontier();
       return;
     }
-    changed_.wait(lock, [&] { return node->state == Node::State::kListed; });
-    if (node->listedAhead) {
-      --ahead_;
-      changed_.notify_all();
-    }
+    awaited_ = node.get();
+    listed_.wait(lock, [&] { return node->state == Node::State::kListed; });
+    awaited_ = nullptr;
+    if (node->listedAhead && ahead_-- == kLookahead) workToDo_.notify_one();
   }
 
  private:
   void Work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [&] { return stopping_ || (!queue_.empty() && ahead_ < kLookahead); });
+      ++idle_;
+      workToDo_.wait(
+          lock, [&] { return stopping_ || (gauge_.Waiting() && !queue_.empty() && ahead_ < kLookahead); });
+      --idle_;
       if (stopping_) return;
       const std::shared_ptr<Node> node = queue_.top();
       queue_.pop();
@@ -142,13 +153,29 @@ class ListingPool {
     }
   }
 
-  // With the lock held: the node's plain subdirectories may now be listed ahead.
+  // With the lock held: the node's plain subdirectories may now be listed ahead. Only as many idle
+  // threads are woken as there is new work for, and the walk only for the node it waits on: waking
+  // every thread for every listing costs more than the listings themselves when the cache is warm,
+  // and under Wine each wake-up is a round trip to the Wine server.
   void Finish(const std::shared_ptr<Node>& node) {
     node->state = Node::State::kListed;
+    if (awaited_ == node.get()) listed_.notify_one();
+    if (!gauge_.Waiting()) return;
+    size_t queued = 0;
     for (const auto& child : node->subdirectories) {
-      if (!child->reachedByLink) queue_.push(child);
+      if (child->reachedByLink) continue;
+      queue_.push(child);
+      ++queued;
     }
-    changed_.notify_all();
+    for (size_t i = 0; i < std::min(queued, idle_); ++i) workToDo_.notify_one();
+  }
+
+  // With the lock held, once the threads start: the directories the walk has yet to take.
+  void QueueFrontier() {
+    for (const auto& node : frontier_) {
+      if (!node->reachedByLink && node->state == Node::State::kNotStarted) queue_.push(node);
+    }
+    workToDo_.notify_all();
   }
 
   void Stop() {
@@ -156,16 +183,21 @@ class ListingPool {
       const std::lock_guard lock(mutex_);
       stopping_ = true;
     }
-    changed_.notify_all();
+    workToDo_.notify_all();
     for (std::thread& thread : threads_) thread.join();
   }
 
   DirectoryLister& lister_;
   const bool identities_;
+  WaitGauge& gauge_;  // guarded by mutex_
+  const std::vector<std::shared_ptr<Node>>& frontier_;
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable workToDo_;  // work queued, room ahead again, or stopping_
+  std::condition_variable listed_;    // the node the walk waits on is listed
   std::priority_queue<std::shared_ptr<Node>, std::vector<std::shared_ptr<Node>>, LaterInPreOrder> queue_;
   size_t ahead_ = 0;
+  size_t idle_ = 0;                // threads waiting for work
+  const Node* awaited_ = nullptr;  // by the walk
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
@@ -192,10 +224,10 @@ class CycleBreaker {
 };
 
 PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
-                 IdentitySet* walked, WalkResult& result) {
+                 WaitGauge& gauge, IdentitySet* walked, WalkResult& result) {
   std::vector<std::shared_ptr<Node>> pending;
   const CycleBreaker breaker(pending);
-  ListingPool pool(lister, threads, walked != nullptr);
+  ListingPool pool(lister, threads, walked != nullptr, gauge, pending);
   auto start = std::make_shared<Node>();
   start->name = startDirectory;
   pending.push_back(std::move(start));
@@ -236,12 +268,14 @@ PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, 
 
 }  // namespace
 
-WalkResult WalkParallel(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads) {
+WalkResult WalkParallel(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
+                        WaitGauge::Clock::duration slow) {
+  WaitGauge gauge(slow);
   WalkResult result;
-  if (WalkPass(startDirectory, lister, threads, nullptr, result) == PassEnd::kWalked) return result;
+  if (WalkPass(startDirectory, lister, threads, gauge, nullptr, result) == PassEnd::kWalked) return result;
   result = {};
   IdentitySet walked;
-  WalkPass(startDirectory, lister, threads, &walked, result);
+  WalkPass(startDirectory, lister, threads, gauge, &walked, result);
   return result;
 }
 

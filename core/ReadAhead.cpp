@@ -15,6 +15,7 @@ ReadAhead::ReadAhead(size_t count, PathOf pathOf, Reader reader, Limits limits)
       pathOf_(std::move(pathOf)),
       reader_(std::move(reader)),
       limits_(limits),
+      gauge_(limits.slow),
       slots_(std::max<size_t>(limits.files, 1)) {
   const size_t threads = std::min(limits.threads, count);
   workers_.reserve(threads);
@@ -54,7 +55,7 @@ void ReadAhead::Read(size_t index, Slot& into) const {
 void ReadAhead::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    workToDo_.wait(lock, [this] { return stop_ || CanClaim(); });
+    workToDo_.wait(lock, [this] { return stop_ || (gauge_.Waiting() && CanClaim()); });
     if (stop_) return;
     const size_t index = nextClaim_++;
     // The window may allow more than this one claim: pass the wake-up on.
@@ -75,11 +76,15 @@ void ReadAhead::TakeNext(std::string& bytes) {
   std::unique_lock lock(mutex_);
   const size_t index = next_;
   Slot taken;
+  bool engaged = false;
   if (nextClaim_ == index) {
     ++nextClaim_;
     lock.unlock();
+    const auto start = WaitGauge::Clock::now();
     Read(index, taken);
+    const auto took = WaitGauge::Clock::now() - start;
     lock.lock();
+    engaged = gauge_.Record(took);
   } else {
     Slot& slot = slots_[index % slots_.size()];
     callerWaits_ = true;
@@ -90,9 +95,13 @@ void ReadAhead::TakeNext(std::string& bytes) {
     slot = Slot();
   }
   ++next_;
-  const bool wake = CanClaim() && RunsLow();
+  const bool wake = gauge_.Waiting() && CanClaim() && RunsLow();
   lock.unlock();
-  if (wake) workToDo_.notify_one();
+  if (engaged) {
+    workToDo_.notify_all();
+  } else if (wake) {
+    workToDo_.notify_one();
+  }
   if (taken.error) std::rethrow_exception(taken.error);
   bytes = std::move(taken.bytes);
 }

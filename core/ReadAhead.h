@@ -3,7 +3,8 @@
 // requests at a time instead of one. The caller still takes every file in list order, and a file's
 // read error reaches the caller only when it takes that file. What is held ahead is bounded: at most
 // a set count of files, and a new read starts only while the bytes held are below a set amount, so
-// the bytes held exceed it by at most one file per worker.
+// the bytes held exceed it by at most one file per worker. The workers start reading only once the
+// caller's own reads wait for the device (WaitGauge.h).
 #pragma once
 
 #include <condition_variable>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "WaitGauge.h"
 
 namespace quillmere {
 
@@ -28,6 +31,7 @@ class ReadAhead {
     size_t threads = 8;              // for waiting on the disk, not for the cores
     size_t files = 64;               // read and not yet taken, the one being taken included
     size_t bytes = 4 * 1024 * 1024;  // read and not yet taken, below which a new read may start
+    WaitGauge::Clock::duration slow = kSlowFileOperation;  // a read that waits; zero: start at once
   };
 
   ReadAhead(size_t count, PathOf pathOf, Reader reader, Limits limits);
@@ -49,8 +53,8 @@ class ReadAhead {
     std::exception_ptr error;
   };
 
-  // With mutex_ held: whether a worker may claim the next file; whether what is held ahead has
-  // fallen to half the window, the point at which sleeping workers are woken.
+  // With mutex_ held: whether a worker may claim the next file (the caller may always); whether what is held
+  // ahead has fallen to half the window, the point at which sleeping workers are woken.
   bool CanClaim() const;
   bool RunsLow() const;
   void Work();
@@ -64,10 +68,11 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable workToDo_;   // a file may be claimed, or stop_
   std::condition_variable fileReady_;  // the file the caller waits for is in its slot
-  std::vector<Slot> slots_;            // file i in slots_[i % slots_.size()]
-  size_t next_ = 0;                    // the next file the caller takes
-  size_t nextClaim_ = 0;               // the next file nobody reads yet
-  size_t heldBytes_ = 0;               // in ready slots
+  WaitGauge gauge_;
+  std::vector<Slot> slots_;  // file i in slots_[i % slots_.size()]
+  size_t next_ = 0;          // the next file the caller takes
+  size_t nextClaim_ = 0;     // the next file nobody reads yet
+  size_t heldBytes_ = 0;     // in ready slots
   bool callerWaits_ = false;
   bool stop_ = false;
   std::vector<std::thread> workers_;

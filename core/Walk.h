@@ -18,6 +18,7 @@
 #include "FileLayer.h"
 #include "FileList.h"
 #include "Search.h"
+#include "WaitGauge.h"
 
 namespace quillmere::walk {
 
@@ -40,8 +41,10 @@ DirectoryLister& SystemLister();
 WalkResult WalkOneThread(const std::u16string& startDirectory, DirectoryLister& lister);
 
 // The same walk with listings made ahead on threads (their number chosen for waiting on the disk,
-// not for the processor); threads 0 lists on the calling thread alone.
-WalkResult WalkParallel(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads);
+// not for the processor) once the walk's own listings take longer than slow (WaitGauge.h); threads 0
+// lists on the calling thread alone.
+WalkResult WalkParallel(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
+                        WaitGauge::Clock::duration slow = kSlowFileOperation);
 inline constexpr size_t kWalkThreads = 12;
 
 // What both walks share.

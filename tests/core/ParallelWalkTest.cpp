@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -154,12 +155,12 @@ FakeTree RandomTree(std::mt19937& random, const Shape& shape) {
   return tree;
 }
 
-void ExpectSameWalk(const WalkResult& reference, const WalkResult& parallel) {
-  EXPECT_EQ(parallel.Succeeded, reference.Succeeded);
-  EXPECT_EQ(parallel.FailedFolder, reference.FailedFolder);
-  EXPECT_EQ(parallel.Reason, reference.Reason);
-  EXPECT_EQ(testing::AllPaths(parallel.Files), testing::AllPaths(reference.Files));
-}
+using testing::ExpectSameWalk;
+
+// When the threads start listing: at once; after the walk's first four listings, every one counted
+// as slow, so that the directories already waiting are handed over mid-walk; never, in a fast tree.
+constexpr WaitGauge::Clock::duration kStarts[] = {WaitGauge::Clock::duration::zero(),
+                                                  std::chrono::nanoseconds(1), kSlowFileOperation};
 
 // Fewer under Wine, where every thread start costs a server round trip.
 #ifdef _WIN32
@@ -183,10 +184,14 @@ TEST(ParallelWalkTest, GivesTheOneThreadWalkOnRandomTrees) {
       FakeTree tree = RandomTree(random, shape);
       tree.jitter = round % 4 == 0;
       const WalkResult reference = walk::WalkOneThread(u"R", tree);
-      for (const size_t threads : {size_t{0}, size_t{3}, walk::kWalkThreads}) {
+      // Every pairing of thread count and start comes round within three rounds.
+      const size_t threadCounts[] = {0, 3, walk::kWalkThreads};
+      for (size_t k = 0; k < std::size(threadCounts); ++k) {
+        const auto start = kStarts[(round + k) % std::size(kStarts)];
         SCOPED_TRACE(::testing::Message()
-                     << "shape " << &shape - shapes << ", round " << round << ", threads " << threads);
-        ExpectSameWalk(reference, walk::WalkParallel(u"R", tree, threads));
+                     << "shape " << &shape - shapes << ", round " << round << ", threads " << threadCounts[k]
+                     << ", slow after " << start.count() << " ns");
+        ExpectSameWalk(reference, walk::WalkParallel(u"R", tree, threadCounts[k], start));
       }
       (reference.Succeeded ? succeeded : failed) += 1;
     }
@@ -210,11 +215,81 @@ TEST(ParallelWalkTest, ReportsTheFailureThatComesFirstInPreOrder) {
   const std::u16string failed = std::u16string(u"R") + files::kPathDelimiter + u"b" + files::kPathDelimiter +
                                 u"x" + files::kPathDelimiter + u"y";
   for (const size_t threads : {size_t{0}, walk::kWalkThreads}) {
-    const WalkResult result = walk::WalkParallel(u"R", tree, threads);
-    EXPECT_FALSE(result.Succeeded);
-    EXPECT_EQ(result.FailedFolder, failed);
-    EXPECT_EQ(result.Reason, u"broke off in " + failed);
+    for (const auto start : kStarts) {
+      const WalkResult result = walk::WalkParallel(u"R", tree, threads, start);
+      EXPECT_FALSE(result.Succeeded);
+      EXPECT_EQ(result.FailedFolder, failed);
+      EXPECT_EQ(result.Reason, u"broke off in " + failed);
+    }
   }
+}
+
+// Which threads list a tree of 300 directories: only the walk's own while listings are fast; the
+// pool's too once they wait.
+TEST(ParallelWalkTest, ThreadsListOnlyOnceListingsWait) {
+  class ThreadRecorder final : public walk::DirectoryLister {
+   public:
+    explicit ThreadRecorder(bool slow) : slow_(slow) {}
+    files::ListingResult List(const std::u16string& directory, const std::u16string&,
+                              files::DirectoryEntrySink& sink) override {
+      if (slow_) std::this_thread::sleep_for(std::chrono::microseconds(300));
+      {
+        const std::lock_guard lock(mutex_);
+        if (std::this_thread::get_id() != walker_) ++listedByPool_;
+      }
+      if (directory.size() == 1) {
+        for (int i = 0; i < 299; ++i)
+          sink.Take({u"d" + std::u16string(1, char16_t(u'0' + i % 10)) + std::u16string(i / 10, u'+'), true,
+                     false, false});
+      }
+      return {};
+    }
+    std::optional<files::DirectoryIdentity> Identify(const std::u16string&) override { return std::nullopt; }
+    size_t ListedByPool() {
+      const std::lock_guard lock(mutex_);
+      return listedByPool_;
+    }
+
+   private:
+    const bool slow_;
+    const std::thread::id walker_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    size_t listedByPool_ = 0;
+  };
+  ThreadRecorder fast(false), slow(true);
+  walk::WalkParallel(u"R", fast, walk::kWalkThreads, std::chrono::microseconds(100));
+  walk::WalkParallel(u"R", slow, walk::kWalkThreads, std::chrono::microseconds(100));
+  EXPECT_EQ(fast.ListedByPool(), 0u);
+  EXPECT_GT(slow.ListedByPool(), 0u);
+}
+
+TEST(WaitGaugeTest, TellsWaitingOnceFourOfTheLastSixteenOperationsWereSlow) {
+  struct Case {
+    const char* operations;  // s: slower than the gauge's bound, f: faster
+    int waitingFrom;         // the operation, counted from 1, after which the gauge tells waiting; 0: never
+  };
+  const Case cases[] = {
+      {"ssss", 4},
+      {"sssfffffffffffffffffff", 0},  // three slow ones are not enough
+      {"sffffsffffsffffs", 16},       // four within sixteen
+      {"sffffsffffsfffffs", 0},       // the first has left the sixteen when the fourth comes
+      {"ffffffffffffffffffffsfsfsfs", 27},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operations);
+    WaitGauge gauge(std::chrono::microseconds(50));
+    EXPECT_FALSE(gauge.Waiting());
+    int waitingFrom = 0;
+    for (int i = 0; c.operations[i]; ++i) {
+      const bool started = gauge.Record(c.operations[i] == 's' ? std::chrono::microseconds(51)
+                                                               : std::chrono::microseconds(50));
+      EXPECT_EQ(started, gauge.Waiting() && waitingFrom == 0);
+      if (started) waitingFrom = i + 1;
+    }
+    EXPECT_EQ(waitingFrom, c.waitingFrom);
+    EXPECT_EQ(gauge.Waiting(), c.waitingFrom != 0);
+  }
+  EXPECT_TRUE(WaitGauge(WaitGauge::Clock::duration::zero()).Waiting());
 }
 
 }  // namespace

@@ -36,11 +36,12 @@ TEST(ReadAheadTest, TakesEveryFileInListOrder) {
   const Case cases[] = {
       {0, {}},
       {1, {}},
-      {300, {}},
-      {300, {1, 1, 1 << 20}},  // one file at a time
-      {300, {4, 3, 1}},        // a byte bound smaller than any file
-      {300, {0, 8, 1 << 20}},  // no workers: the caller reads every file itself
-      {5, {16, 64, 1 << 20}},  // more workers than files
+      {300, {}},  // the workers start part-way, once reads of up to 180 us count as slow
+      {300, {8, 64, 1 << 20, {}}},
+      {300, {1, 1, 1 << 20, {}}},  // one file at a time
+      {300, {4, 3, 1, {}}},        // a byte bound smaller than any file
+      {300, {0, 8, 1 << 20, {}}},  // no workers: the caller reads every file itself
+      {5, {16, 64, 1 << 20, {}}},  // more workers than files
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " files, " << c.limits.threads << " threads, "
@@ -80,7 +81,7 @@ TEST(ReadAheadTest, ReadErrorComesAtItsFileAndNoReadOutlivesTheReader) {
                         if (path == PathOf(2)) throw std::runtime_error("third file unreadable");
                         bytes.assign(path.begin(), path.end());
                       },
-                      {8, 64, 1 << 20});
+                      {8, 64, 1 << 20, {}});
     std::string bytes;
     reading.TakeNext(bytes);
     EXPECT_EQ(bytes, BytesOf(0));
@@ -144,7 +145,7 @@ struct AheadProbe {
 TEST(ReadAheadTest, ReadsAheadNoFurtherThanItsCountOfFiles) {
   AheadProbe probe;
   {
-    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, probe.Reader(10), {8, 4, 1 << 20});
+    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, probe.Reader(10), {8, 4, 1 << 20, {}});
     probe.TakeAll(reading, 4);
   }
   EXPECT_EQ(probe.mostAhead, 4u);
@@ -155,11 +156,36 @@ TEST(ReadAheadTest, ReadsAheadNoFurtherThanItsBytesAllowPlusOneFilePerWorker) {
   {
     // Files of 1000 bytes and a bound of 3000: a read starts while at most two are held, and two
     // workers may each be reading one more.
-    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, probe.Reader(1000), {2, 64, 3000});
+    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, probe.Reader(1000), {2, 64, 3000, {}});
     probe.TakeAll(reading, 3);
   }
   EXPECT_LE(probe.mostAhead, 4u);
   EXPECT_GE(probe.mostAhead, 3u);
+}
+
+// Which threads read 200 files: only the caller while reads are fast; the workers too once they wait.
+TEST(ReadAheadTest, WorkersReadOnlyOnceReadsWait) {
+  for (const bool slow : {false, true}) {
+    SCOPED_TRACE(slow ? "slow reads" : "fast reads");
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<size_t> readByWorkers = 0;
+    {
+      ReadAhead reading(200, PathOf,
+                        [&](const std::u16string& path, std::string& bytes) {
+                          if (slow) std::this_thread::sleep_for(microseconds(300));
+                          if (std::this_thread::get_id() != caller) ++readByWorkers;
+                          bytes.assign(path.begin(), path.end());
+                        },
+                        {8, 64, 1 << 20, microseconds(100)});
+      std::string bytes;
+      for (size_t i = 0; i < 200; ++i) reading.TakeNext(bytes);
+    }
+    if (slow) {
+      EXPECT_GT(readByWorkers, 0u);
+    } else {
+      EXPECT_EQ(readByWorkers, 0u);
+    }
+  }
 }
 
 }  // namespace

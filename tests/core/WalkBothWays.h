@@ -18,14 +18,21 @@ inline std::vector<std::u16string> AllPaths(const FileList& list) {
   return paths;
 }
 
-// FindAcqusFiles of start, after checking that the one-thread walk gives exactly the same.
+inline void ExpectSameWalk(const WalkResult& reference, const WalkResult& walk) {
+  EXPECT_EQ(walk.Succeeded, reference.Succeeded);
+  EXPECT_EQ(walk.FailedFolder, reference.FailedFolder);
+  EXPECT_EQ(walk.Reason, reference.Reason);
+  EXPECT_EQ(AllPaths(walk.Files), AllPaths(reference.Files));
+}
+
+// FindAcqusFiles of start, after checking that the one-thread walk gives exactly the same, and so
+// does the parallel walk with its threads listing from the start (a small tree in a warm cache
+// would not start them).
 inline WalkResult WalkBothWays(const std::u16string& start) {
   const WalkResult reference = walk::WalkOneThread(start, walk::SystemLister());
+  ExpectSameWalk(reference, walk::WalkParallel(start, walk::SystemLister(), walk::kWalkThreads, {}));
   WalkResult result = FindAcqusFiles(start);
-  EXPECT_EQ(result.Succeeded, reference.Succeeded);
-  EXPECT_EQ(result.FailedFolder, reference.FailedFolder);
-  EXPECT_EQ(result.Reason, reference.Reason);
-  EXPECT_EQ(AllPaths(result.Files), AllPaths(reference.Files));
+  ExpectSameWalk(reference, result);
   return result;
 }
 

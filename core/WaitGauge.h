@@ -1,0 +1,44 @@
+// Whether the calling thread's file operations wait for their device. Threads that list and read
+// ahead pay for themselves only then: from a warm cache a listing or a small read takes a few
+// microseconds, less than handing it to another thread and back, while from a cold disk or a file
+// share it takes a hundred or more. So the threads start work only once several of the last
+// operations were slow; a single slow one (a page fault, a preemption) does not start them. Once
+// started they keep working: a device that was slow a moment ago is likely to be slow again.
+#pragma once
+
+#include <bit>
+#include <chrono>
+#include <cstdint>
+
+namespace quillmere {
+
+class WaitGauge {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // An operation that takes longer than slow waits; a slow of zero counts as waiting from the start.
+  explicit WaitGauge(Clock::duration slow) : slow_(slow), waiting_(slow <= Clock::duration::zero()) {}
+
+  bool Waiting() const { return waiting_; }
+
+  // Records one operation's time; returns whether this one made the gauge start telling waiting.
+  bool Record(Clock::duration took) {
+    if (waiting_) return false;
+    recent_ = static_cast<uint16_t>(recent_ << 1 | (took > slow_ ? 1 : 0));
+    waiting_ = std::popcount(recent_) >= kSlowOfRecent;
+    return waiting_;
+  }
+
+ private:
+  static constexpr int kSlowOfRecent = 4;  // of the last 16
+
+  const Clock::duration slow_;
+  uint16_t recent_ = 0;  // one bit per operation, the latest lowest: whether it was slow
+  bool waiting_;
+};
+
+// A cold disk's seek or a file share's round trip takes longer; a warm listing or read of a
+// parameter file well under it, even on a loaded machine.
+inline constexpr std::chrono::microseconds kSlowFileOperation{50};
+
+}  // namespace quillmere
