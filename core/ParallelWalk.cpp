@@ -110,8 +110,7 @@ class ListingPool {
     std::unique_lock lock(mutex_);
     for (;;) {
       ++idle_;
-      workToDo_.wait(
-          lock, [&] { return stopping_ || (gauge_.Waiting() && !queue_.empty() && ahead_ < kLookahead); });
+      workToDo_.wait(lock, [&] { return stopping_ || (!queue_.empty() && ahead_ < kLookahead); });
       --idle_;
       if (stopping_) return;
       const std::shared_ptr<Node> node = queue_.top();
@@ -153,10 +152,11 @@ class ListingPool {
     }
   }
 
-  // With the lock held: the node's plain subdirectories may now be listed ahead. Only as many idle
-  // threads are woken as there is new work for, and the walk only for the node it waits on: waking
-  // every thread for every listing costs more than the listings themselves when the cache is warm,
-  // and under Wine each wake-up is a round trip to the Wine server.
+  // With the lock held: the node's plain subdirectories may now be listed ahead, once the threads
+  // have started (until then nothing is queued, so they sleep). Only as many idle threads are woken
+  // as there is new work for, and the walk only for the node it waits on: waking every thread for
+  // every listing costs more than the listings themselves when the cache is warm, and under Wine each
+  // wake-up is a round trip to the Wine server.
   void Finish(const std::shared_ptr<Node>& node) {
     node->state = Node::State::kListed;
     if (awaited_ == node.get()) listed_.notify_one();
