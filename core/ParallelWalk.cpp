@@ -94,7 +94,8 @@ class ListingPool {
       List(node, identities_ && !node->reachedByLink);
       const auto took = WaitGauge::Clock::now() - start;
       lock.lock();
-      const bool engaged = gauge_.Record(took);
+      const size_t entries = node->listed->files.size() + node->subdirectories.size();
+      const bool engaged = gauge_.Record(took - entries * kListingWorkPerEntry);
       Finish(node);
       if (engaged) QueueFrontier();
       return;

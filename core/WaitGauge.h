@@ -1,9 +1,10 @@
 // Whether the calling thread's file operations wait for their device. Threads that list and read
 // ahead pay for themselves only then: from a warm cache a listing or a small read takes a few
 // microseconds, less than handing it to another thread and back, while from a cold disk or a file
-// share it takes a hundred or more. So the threads start work only once several of the last
-// operations were slow; a single slow one (a page fault, a preemption) does not start them. Once
-// started they keep working: a device that was slow a moment ago is likely to be slow again.
+// share it takes a hundred or more. So the threads start work only once half of the last sixteen
+// operations were slow: a few slow ones (page faults, preemptions on a busy machine) do not start
+// them. Once started they keep working: a device that was slow a moment ago is likely to be slow
+// again.
 #pragma once
 
 #include <bit>
@@ -30,15 +31,17 @@ class WaitGauge {
   }
 
  private:
-  static constexpr int kSlowOfRecent = 4;  // of the last 16
+  static constexpr int kSlowOfRecent = 8;  // of the last 16
 
   const Clock::duration slow_;
   uint16_t recent_ = 0;  // one bit per operation, the latest lowest: whether it was slow
   bool waiting_;
 };
 
-// A cold disk's seek or a file share's round trip takes longer; a warm listing or read of a
-// parameter file well under it, even on a loaded machine.
+// A cold disk's seek or a file share's round trip takes longer; a warm listing of a few entries or a
+// read of a parameter file well under it. A listing's own work grows with its entries, so a listing
+// is slow only beyond the bound and an allowance per entry listed.
 inline constexpr std::chrono::microseconds kSlowFileOperation{50};
+inline constexpr std::chrono::nanoseconds kListingWorkPerEntry{1000};
 
 }  // namespace quillmere

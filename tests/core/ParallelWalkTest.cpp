@@ -39,7 +39,8 @@ struct FakeDirectory {
 class FakeTree final : public walk::DirectoryLister {
  public:
   std::vector<FakeDirectory> directories{1};
-  bool jitter = false;  // sleep a little in some listings, to mix the threads' order
+  bool jitter = false;        // sleep a little in some listings, to mix the threads' order
+  bool slowListings = false;  // every listing takes longer than its entries allow
 
   files::ListingResult List(const std::u16string& directory, const std::u16string& prefix,
                             files::DirectoryEntrySink& sink) override {
@@ -48,6 +49,10 @@ class FakeTree final : public walk::DirectoryLister {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const auto found = Resolve(directory);
+    if (slowListings) {
+      const size_t entries = found ? directories[*found].entries.size() : 0;
+      std::this_thread::sleep_for(std::chrono::microseconds(5 * (entries + 1)));
+    }
     if (!found) return {ListingOutcome::kFailed, u"not found: " + directory};
     const FakeDirectory& listed = directories[*found];
     switch (listed.kind) {
@@ -157,8 +162,9 @@ FakeTree RandomTree(std::mt19937& random, const Shape& shape) {
 
 using testing::ExpectSameWalk;
 
-// When the threads start listing: at once; after the walk's first four listings, every one counted
-// as slow, so that the directories already waiting are handed over mid-walk; never, in a fast tree.
+// When the threads start listing: at once; after the walk's first eight listings, in a tree whose
+// every listing is slow, so that the directories already waiting are handed over mid-walk; never,
+// in a fast tree.
 constexpr WaitGauge::Clock::duration kStarts[] = {WaitGauge::Clock::duration::zero(),
                                                   std::chrono::nanoseconds(1), kSlowFileOperation};
 
@@ -188,6 +194,7 @@ TEST(ParallelWalkTest, GivesTheOneThreadWalkOnRandomTrees) {
       const size_t threadCounts[] = {0, 3, walk::kWalkThreads};
       for (size_t k = 0; k < std::size(threadCounts); ++k) {
         const auto start = kStarts[(round + k) % std::size(kStarts)];
+        tree.slowListings = start == kStarts[1];
         SCOPED_TRACE(::testing::Message()
                      << "shape " << &shape - shapes << ", round " << round << ", threads " << threadCounts[k]
                      << ", slow after " << start.count() << " ns");
@@ -263,17 +270,17 @@ TEST(ParallelWalkTest, ThreadsListOnlyOnceListingsWait) {
   EXPECT_GT(slow.ListedByPool(), 0u);
 }
 
-TEST(WaitGaugeTest, TellsWaitingOnceFourOfTheLastSixteenOperationsWereSlow) {
+TEST(WaitGaugeTest, TellsWaitingOnceHalfOfTheLastSixteenOperationsWereSlow) {
   struct Case {
     const char* operations;  // s: slower than the gauge's bound, f: faster
     int waitingFrom;         // the operation, counted from 1, after which the gauge tells waiting; 0: never
   };
   const Case cases[] = {
-      {"ssss", 4},
-      {"sssfffffffffffffffffff", 0},  // three slow ones are not enough
-      {"sffffsffffsffffs", 16},       // four within sixteen
-      {"sffffsffffsfffffs", 0},       // the first has left the sixteen when the fourth comes
-      {"ffffffffffffffffffffsfsfsfs", 27},
+      {"ssssssss", 8},
+      {"sssssssfffffffffffffffff", 0},  // seven slow ones are not enough
+      {"sfsfsfsfsfsfsfs", 15},          // eight within sixteen
+      {"sffsffsffsffsffsffsffs", 0},    // eight, but never more than six within sixteen
+      {"ffffffffffffffffffffssssssss", 28},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operations);
