@@ -46,9 +46,9 @@ system_imports_only() {
 for arch in win32 win64; do
   zip=$dist/Quillmere-$version-$arch.zip
   top=Quillmere-$version-$arch
-  expected=$(printf '%s\n' "$top/" "$top/README.txt" "$top/Quillmere.exe" "$top/quillmere-find.exe")
+  expected=$(printf '%s\n' "$top/" "$top/Quillmere.exe" "$top/README.txt" "$top/quillmere-find.exe")
   expect "$arch zip holds exactly the programs and the readme" \
-    test "$(unzip -Z1 "$zip" | sort)" = "$expected"
+    test "$(unzip -Z1 "$zip" | LC_ALL=C sort)" = "$expected"
   rm -rf "$work/$arch"
   unzip -q "$zip" -d "$work/$arch"
   want=$([ "$arch" = win32 ] && echo 14c || echo 8664)
@@ -61,7 +61,8 @@ done
 
 msiinfo export "$msi" File >"$work/file-table"
 expect "msi holds exactly the programs and the readme" \
-  test "$(tail -n +4 "$work/file-table" | cut -f3 | sort)" = "$(printf '%s\n' Quillmere.exe README.txt quillmere-find.exe)"
+  test "$(tail -n +4 "$work/file-table" | cut -f3 | LC_ALL=C sort)" = "$(printf '%s\n' Quillmere.exe README.txt quillmere-find.exe)"
+expect "msi installs per machine" bash -c 'msiinfo export "$1" Property | grep -q "^ALLUSERS\s1"' _ "$msi"
 expect "msi is a 32-bit package" bash -c 'msiinfo suminfo "$1" | grep -q "^Template: Intel;1033$"' _ "$msi"
 for table in Registry Class ProgId TypeLib Extension; do
   msiinfo export "$msi" "$table" >"$work/$table-table" 2>/dev/null || true
@@ -78,7 +79,9 @@ wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 wineserver -p 60
 drive=$WINEPREFIX/drive_c
-shortcut="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillmere.lnk"
+# Windows puts a per-machine shortcut into the all-users Start menu; Wine's installer into the user's.
+shortcuts=("$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillmere.lnk"
+  "$drive/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quillmere.lnk")
 product=$(msiinfo export "$msi" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r')
 
 uninstall_entry() {  # product code; succeeds when either registry view has its uninstall entry
@@ -87,14 +90,28 @@ uninstall_entry() {  # product code; succeeds when either registry view has its 
     wine reg query "$key" /v DisplayName /reg:32 2>/dev/null | grep -q Quillmere
 }
 
+no_uninstall_entry() { ! uninstall_entry "$1"; }
+
+shortcut_to() {  # target path below C:\ ; the link holds the target's path as text
+  local link
+  for link in "${shortcuts[@]}"; do
+    [ -f "$link" ] && grep -aqiF "$1" "$link" && return 0
+  done
+  return 1
+}
+
+no_shortcut() {
+  local link
+  for link in "${shortcuts[@]}"; do [ ! -e "$link" ] || return 1; done
+}
+
 install_check() {  # msi program-files-folder product-code label
   local package=$1 folder="$drive/$2/Quillmere" code=$3 label=$4
   expect "$label: msiexec /i /qn succeeds" wine msiexec /i "$(winepath -w "$package")" /qn
   for file in Quillmere.exe quillmere-find.exe README.txt; do
     expect "$label: $2\\Quillmere\\$file is installed" test -f "$folder/$file"
   done
-  expect "$label: the Start-menu shortcut points at the program" \
-    bash -c 'test -f "$1" && grep -aq "Quillmere.exe" "$1"' _ "$shortcut"
+  expect "$label: the Start-menu shortcut points at the program" shortcut_to "$2\\Quillmere\\Quillmere.exe"
   expect "$label: the uninstall entry is there" uninstall_entry "$code"
 }
 
@@ -102,8 +119,8 @@ removal_check() {  # msi program-files-folder product-code label
   local package=$1 folder="$drive/$2/Quillmere" code=$3 label=$4
   expect "$label: msiexec /x /qn succeeds" wine msiexec /x "$(winepath -w "$package")" /qn
   expect "$label: the program folder is gone" test ! -e "$folder"
-  expect "$label: the shortcut is gone" test ! -e "$shortcut"
-  expect "$label: the uninstall entry is gone" bash -c '! "$@"' _ uninstall_entry "$code"
+  expect "$label: the shortcut is gone" no_shortcut
+  expect "$label: the uninstall entry is gone" no_uninstall_entry "$code"
   expect "$label: the installer's own registry key is gone" \
     bash -c '! wine reg query "HKLM\\Software\\Quillmere\\Installer" >/dev/null 2>&1 && ! wine reg query "HKLM\\Software\\Quillmere\\Installer" /reg:32 >/dev/null 2>&1'
 }
@@ -114,8 +131,8 @@ removal_check "$msi" "Program Files (x86)" "$product" "shipped msi"
 # The same description with the 64-bit programs, for the one step a 32-bit program cannot take here.
 msi64=$work/Quillmere-$version-x64.msi
 product64={5B0E2C6A-8F14-4C3D-9A7E-1D2F3B4C5E6F}
-wixl -a x64 -D Version="$version" -D ProductCode="${product64//[\{\}]/}" -D Stage="$dist/stage/win64" -D Win64=yes \
-  -o "$msi64" "$root/packaging/Quillmere.wxs"
+(cd "$dist/stage" && wixl -a x64 -D Version="$version" -D ProductCode="${product64//[\{\}]/}" -D Stage=win64 \
+  -D Win64=yes -D ProgramFiles=ProgramFiles64Folder -o "$msi64" "$root/packaging/Quillmere.wxs")
 install_check "$msi64" "Program Files" "$product64" "64-bit msi"
 wine "C:\\Program Files\\Quillmere\\Quillmere.exe" </dev/null >/dev/null 2>&1 &
 window=""
