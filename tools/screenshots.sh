@@ -46,10 +46,12 @@ wait_for_window() {  # caption pattern; prints the window id
   echo "$id"
 }
 
-# The windows on the screen, cut to the smallest box that holds them all (the screen is black).
+# The windows on the screen, cut to the smallest box that holds them all, on a desktop colour: the
+# screen is black, and the black around the windows is filled from a corner, so that black text stays.
 shoot_screen() {
   import -window root "$work/screen.png"
-  convert "$work/screen.png" -trim +repage "$out/$1"
+  convert "$work/screen.png" -trim +repage -bordercolor black -border 12 \
+    -fill '#3b6e8f' -draw 'color 0,0 floodfill' "$out/$1"
   echo "screenshots: $out/$1"
 }
 
@@ -105,7 +107,7 @@ xdotool keyup shift
 click "$main" 644 386
 standin_window=$(wait_for_window '^flexAnalysis stand-in$')
 sleep 1
-xdotool windowmove "$standin_window" 300 330
+xdotool windowmove "$standin_window" 380 300
 sleep 1
 shoot_screen open-in-flexanalysis.png
 xdotool key --window "$standin_window" alt+F4
