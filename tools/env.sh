@@ -6,11 +6,13 @@ export QUILLMERE_BUILD=$build
 export WINEPREFIX=$build/wineprefix
 export WINEDEBUG=-all
 
-# Configures and builds one of the two builds: native | windows. Extra arguments go to cmake.
+# Configures and builds one of the builds: native | windows (64-bit) | windows32. Extra arguments go
+# to cmake.
 build_tree() {
   local kind=$1; shift
   local dir=$build/$kind args=()
   [ "$kind" = windows ] && args+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake")
+  [ "$kind" = windows32 ] && args+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake")
   cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" "$@" >/dev/null
   cmake --build "$dir"
 }

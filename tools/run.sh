@@ -16,30 +16,10 @@ cmake --build "$build/windows" -j2 --target Quillmere flexanalysis-standin >/dev
 "$root/tools/register-standin.sh"
 exe=$build/windows/window/Quillmere.exe
 
-# A few dozen spectra in the instruments' folder layout, with varied comments, dates and polarities.
-make_demo_tree() {
-  local dir=$1 organisms=("Escherichia coli" "Bacillus subtilis" "Staphylococcus aureus"
-    "Pseudomonas aeruginosa" "Klebsiella pneumoniae" "Enterococcus faecalis")
-  local i plate well folder cmt2
-  for i in $(seq 0 35); do
-    plate=$(printf 'Plate%02d' $((i / 12 + 1)))
-    well=$(printf '0_%s%d' "$(echo ABCDEFGH | cut -c$((i % 8 + 1)))" $((i % 12 + 1)))
-    folder=$dir/$plate/$well/1/1SLin
-    mkdir -p "$folder"
-    cmt2=""; [ $((i % 5)) = 0 ] && cmt2="replicate $((i % 4 + 1))"
-    printf '%s\r\n' "##TITLE= Parameter file, Version 2.0" "##JCAMPDX= 5.0" \
-      "##ORIGIN= Bruker Daltonik GmbH" \
-      "##\$AQ_DATE= <2024-$(printf '%02d' $((i % 12 + 1)))-$(printf '%02d' $((i % 28 + 1)))T09:$(printf '%02d' $i):00.000+01:00>" \
-      "##\$CMT1= <${organisms[$((i % ${#organisms[@]}))]}>" "##\$CMT2= <$cmt2>" "##\$CMT3= <>" \
-      "##\$POLARI= $(((i / 5) % 2))" "##END=" >"$folder/acqus"
-    head -c 4096 /dev/zero >"$folder/fid"
-  done
-}
-
 demo=$build/demo-spectra
 if [ ! -f "$demo/.complete" ]; then
   rm -rf "$demo"
-  make_demo_tree "$demo"
+  "$root/tools/demo-tree.sh" "$demo"
   touch "$demo/.complete"
 fi
 if ! wine reg query 'HKCU\Software\Quillmere' /v LastPath >/dev/null 2>&1; then

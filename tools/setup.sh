@@ -9,8 +9,9 @@ build=${1:-$root/build}
 
 packages=(
   cmake ninja-build g++ googletest
-  g++-mingw-w64-x86-64-posix mingw-w64-tools
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix mingw-w64-tools
   wine64 wine libwine-dev fonts-wine
+  wixl msitools zip unzip
   xvfb xauth xdotool imagemagick
   unicode-data
   clang-14 libclang-rt-14-dev

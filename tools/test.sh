@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test: the native build (with AddressSanitizer and UBSan), the core tests under
-# ThreadSanitizer, a short fuzzing smoke run, and the Windows build under Wine with a virtual display.
+# ThreadSanitizer, a short fuzzing smoke run, the 64-bit Windows build under Wine with a virtual
+# display, the 32-bit Windows build, and the release packages (zips, MSI installed under Wine).
 # Installs what it needs first.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
@@ -32,3 +33,12 @@ build_tree windows -DCMAKE_BUILD_TYPE=Release
 start_display
 "$root/tools/register-standin.sh"
 ctest --test-dir "$build/windows" --output-on-failure
+
+echo "== 32-bit windows build (every program and test; its tests cannot start on this machine's kernel)"
+build_tree windows32 -DCMAKE_BUILD_TYPE=Release
+
+echo "== release packages"
+stop_display
+trap - EXIT
+"$root/tools/package.sh"
+"$root/tests/packaging/package-test.sh"

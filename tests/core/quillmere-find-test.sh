@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs quillmere-find over a small fixed tree and compares its output byte for byte.
 #   quillmere-find-test.sh PROGRAM [RUNNER]     (RUNNER: cmake/wine-run.sh for the Windows build)
+# QUILLMERE_VERSION is the project's version number, which --version must print.
 set -euo pipefail
 program=$1
 runner=${2:-}
@@ -55,6 +56,9 @@ check polarity-failure 1 "$header$row1$row2$row3" \
 check missing-folder 1 "$header" "Cannot list the folder '$start${sep}gone': " "$start${sep}gone" x
 check no-hits 0 "$header" "" "$start" "nowhere at all"
 check usage 2 "" "usage: quillmere-find START_DIR SEARCH_TEXT" only-one-argument
+# One line in the platform's text form: CR LF on Windows.
+eol=$'\n'; [ -n "$runner" ] && eol=$'\r\n'
+check version 0 "quillmere-find $QUILLMERE_VERSION$eol" "" --version
 
 # Lost output is a failure, not a success.
 got=0

@@ -236,36 +236,37 @@ class BrowserWatcher {
     HWND found;
   };
 
+  // Enumeration callbacks are functions of their own: a lambda converts to a pointer of the default
+  // calling convention, which on 32-bit Windows is not the callbacks' stdcall.
+  static BOOL CALLBACK FindBrowserStep(HWND window, LPARAM data) {
+    auto& s = *reinterpret_cast<Search*>(data);
+    wchar_t className[16];
+    GetClassNameW(window, className, 16);
+    if (GetWindow(window, GW_OWNER) == s.owner && std::wstring(className) == L"#32770" &&
+        IsWindowVisible(window)) {
+      s.found = window;
+      return FALSE;
+    }
+    return TRUE;
+  }
+
   static HWND FindBrowser(HWND owner) {
     Search search{owner, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-          auto& s = *reinterpret_cast<Search*>(data);
-          wchar_t className[16];
-          GetClassNameW(window, className, 16);
-          if (GetWindow(window, GW_OWNER) == s.owner && std::wstring(className) == L"#32770" &&
-              IsWindowVisible(window)) {
-            s.found = window;
-            return FALSE;
-          }
-          return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(FindBrowserStep, reinterpret_cast<LPARAM>(&search));
     return search.found;
+  }
+
+  static BOOL CALLBACK ShowsTextStep(HWND child, LPARAM data) {
+    auto& s = *reinterpret_cast<std::pair<const std::wstring*, bool>*>(data);
+    wchar_t buffer[256] = {};
+    GetWindowTextW(child, buffer, 256);
+    if (*s.first == buffer) s.second = true;
+    return !s.second;
   }
 
   static bool ShowsText(HWND dialog, const std::wstring& text) {
     std::pair<const std::wstring*, bool> search{&text, false};
-    EnumChildWindows(
-        dialog,
-        [](HWND child, LPARAM data) -> BOOL {
-          auto& s = *reinterpret_cast<std::pair<const std::wstring*, bool>*>(data);
-          wchar_t buffer[256] = {};
-          GetWindowTextW(child, buffer, 256);
-          if (*s.first == buffer) s.second = true;
-          return !s.second;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumChildWindows(dialog, ShowsTextStep, reinterpret_cast<LPARAM>(&search));
     return search.second;
   }
 

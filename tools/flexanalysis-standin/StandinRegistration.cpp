@@ -57,7 +57,7 @@ HRESULT RegisterServer(const std::wstring& executable) {
 }
 
 HRESULT UnregisterServer() {
-  UnRegisterTypeLib(LIBID_FlexAnalysis, 1, 0, LOCALE_NEUTRAL, SYS_WIN64);
+  UnRegisterTypeLib(LIBID_FlexAnalysis, 1, 0, LOCALE_NEUTRAL, sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32);
   const std::array<std::wstring, 6> keys = {
       L"CLSID\\" + Braced(CLSID_App),
       L"TypeLib\\" + Braced(LIBID_FlexAnalysis),

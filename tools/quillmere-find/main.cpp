@@ -1,7 +1,8 @@
 // quillmere-find START_DIR SEARCH_TEXT: runs the search without a window and prints the hits (see
-// RowPrinter.h). Exit status 0 on success; 1 when the search fails (the rows found so far are still
-// printed, the failure's message goes to standard error, after the failing file's path when there is
-// one) or when the output cannot be written; 2 on wrong usage.
+// RowPrinter.h); quillmere-find --version prints the program's version. Exit status 0 on success; 1
+// when the search fails (the rows found so far are still printed, the failure's message goes to
+// standard error, after the failing file's path when there is one) or when the output cannot be
+// written; 2 on wrong usage.
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -55,14 +56,20 @@ int Run(const std::u16string& startDirectory, const std::u16string& searchText) 
 }
 
 int Usage() {
-  std::fputs("usage: quillmere-find START_DIR SEARCH_TEXT\n", stderr);
+  std::fputs("usage: quillmere-find START_DIR SEARCH_TEXT\n       quillmere-find --version\n", stderr);
   return 2;
+}
+
+int Version() {
+  std::printf("quillmere-find %s\n", QUILLMERE_VERSION);
+  return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
 }  // namespace
 
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 2 && std::wstring(argv[1]) == L"--version") return Version();
   if (argc != 3) return Usage();
   const auto text = [](const wchar_t* argument) {
     return std::u16string(reinterpret_cast<const char16_t*>(argument));
@@ -71,6 +78,7 @@ int wmain(int argc, wchar_t** argv) {
 }
 #else
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--version") return Version();
   if (argc != 3) return Usage();
   return Run(quillmere::NameFromBytes(argv[1]), quillmere::NameFromBytes(argv[2]));
 }
