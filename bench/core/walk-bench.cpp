@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Utf.h"
-#include "Walk.h"
+#include "DirectoryWalk.h"
 
 namespace {
 

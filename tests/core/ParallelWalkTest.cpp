@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "Walk.h"
+#include "DirectoryWalk.h"
 #include "WalkBothWays.h"
 
 namespace quillmere {

@@ -13,6 +13,7 @@
 #include "Errors.h"
 #include "Search.h"
 #include "TempTree.h"
+#include "Walk.h"
 
 namespace quillmere {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FileList.h"
-#include "Walk.h"
+#include "DirectoryWalk.h"
 
 namespace quillmere::testing {
 

@@ -15,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-#include "Walk.h"
+#include "DirectoryWalk.h"
 
 namespace quillmere::walk {
 namespace {

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "FileList.h"
-
 namespace quillmere {
 
 // One hit, in the order of the result list's columns. A value the search could not compute
@@ -47,18 +45,6 @@ class SpectrumRowList final : public SpectrumRows {
 
 using SearchTextSource = std::function<std::u16string()>;
 using Pump = std::function<void()>;
-
-struct WalkResult {
-  bool Succeeded = false;
-  FileList Files;               // pre-order: a folder's files before its subfolders' files
-  std::u16string FailedFolder;  // when not Succeeded: the folder that could not be listed
-  std::u16string Reason;        // and the system's description of why
-};
-
-// Lists every file named acqus (any letter case) below startDirectory. Skips entries marked both
-// hidden and system, and folders reached through a link whose directory was walked before. Lists
-// folders on several threads, with the result of listing them one by one.
-WalkResult FindAcqusFiles(const std::u16string& startDirectory);
 
 // Runs a whole search. An empty start directory does nothing at all. The search text is asked for
 // anew for every file, right after that file's pump. Load and conversion failures pass through

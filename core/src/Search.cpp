@@ -23,6 +23,7 @@
 #include "ReadAhead.h"
 #include "SingleByteMatch.h"
 #include "TextMatch.h"
+#include "Walk.h"
 
 namespace quillmere {
 namespace {

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "DirectoryWalk.h"
 #include "LowerCase.h"
 
 namespace quillmere::walk {
