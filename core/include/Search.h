@@ -21,18 +21,18 @@ struct SpectrumRow {
 
 // Where hits go. A hit is appended with its file name first and then receives its values one at a
 // time, so a failure part-way leaves the row as far as it was filled.
-class SpectrumRows {
+class SpectrumRowSink {
  public:
   virtual void AppendRow(const std::u16string& filename) = 0;
   // Gives the row appended last its next value: Comments, then AcquDate, then Polarity.
   virtual void AddValue(const std::u16string& value) = 0;
 
  protected:
-  ~SpectrumRows() = default;
+  ~SpectrumRowSink() = default;
 };
 
 // The plain container of rows, for callers without a window.
-class SpectrumRowList final : public SpectrumRows {
+class SpectrumRowList final : public SpectrumRowSink {
  public:
   void AppendRow(const std::u16string& filename) override;
   void AddValue(const std::u16string& value) override;
@@ -51,6 +51,6 @@ using Pump = std::function<void()>;
 // unchanged but for Exception::File, the failing file; running out of memory on a file throws
 // EOutOfMemory naming it. A failed walk yields no rows and throws EWalkError naming the folder.
 void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource& searchText, const Pump& pump,
-                   SpectrumRows& rows);
+                   SpectrumRowSink& rows);
 
 }  // namespace quillmere

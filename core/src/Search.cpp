@@ -87,7 +87,7 @@ void SpectrumRowList::AddValue(const std::u16string& value) {
 }
 
 void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource& searchText, const Pump& pump,
-                   SpectrumRows& rows) {
+                   SpectrumRowSink& rows) {
   if (startDirectory.empty()) return;
   if (pump) pump();
   const WalkResult walk = FindAcqusFiles(startDirectory);
