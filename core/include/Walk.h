@@ -8,10 +8,10 @@
 namespace quillmere {
 
 struct WalkResult {
-  bool Succeeded = false;
-  FileList Files;               // pre-order: a folder's files before its subfolders' files
-  std::u16string FailedFolder;  // when not Succeeded: the folder that could not be listed
-  std::u16string Reason;        // and the system's description of why
+  bool succeeded = false;
+  FileList files;               // pre-order: a folder's files before its subfolders' files
+  std::u16string failedFolder;  // when not succeeded: the folder that could not be listed
+  std::u16string reason;        // and the system's description of why
 };
 
 // Lists every file named acqus (any letter case) below startDirectory. Skips entries marked both

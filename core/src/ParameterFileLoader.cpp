@@ -32,7 +32,7 @@ void LoadedParameterFile::Decode() {
 
 ParameterFileLoader::ParameterFileLoader(const FileList& list)
     : reading_(
-          list.size(), [&list](size_t i) { return list.Path(i); }, files::ReadWholeFile, kReadAheadLimits) {}
+          list.Size(), [&list](size_t i) { return list.Path(i); }, files::ReadWholeFile, kReadAheadLimits) {}
 
 LoadedParameterFile& ParameterFileLoader::LoadNext() {
   file_.decoded_ = false;

@@ -39,7 +39,7 @@ class ParameterFileLoader {
   explicit ParameterFileLoader(const FileList& list);
 
   // The next file of the list; valid until the next call. Throws EFOpenError, EEncodingError. Call
-  // at most list.size() times.
+  // at most list.Size() times.
   LoadedParameterFile& LoadNext();
 
  private:

@@ -52,18 +52,19 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
   if (pump) pump();
   const WalkResult walk = FindAcqusFiles(startDirectory);
   // A failed walk would otherwise look like a search that found nothing.
-  if (!walk.Succeeded) {
-    throw EWalkError(u"Cannot list the folder '" + walk.FailedFolder + u"': " + walk.Reason);
+  if (!walk.succeeded) {
+    throw EWalkError(u"Cannot list the folder '" + walk.failedFolder + u"': " + walk.reason);
   }
 
-  ParameterFileLoader loader(walk.Files);
+  ParameterFileLoader loader(walk.files);
   std::unique_ptr<SearchPattern> pattern;
-  for (size_t i = 0; i < walk.Files.size(); ++i) {
-    const std::u16string path = walk.Files.Path(i);
+  for (size_t i = 0; i < walk.files.Size(); ++i) {
+    const std::u16string path = walk.files.Path(i);
     LoadedParameterFile& file = AboutFile(path, [&]() -> LoadedParameterFile& { return loader.LoadNext(); });
     if (pump) pump();
     std::u16string current = searchText ? searchText() : std::u16string();
-    if (!pattern || current != pattern->Source()) pattern = std::make_unique<SearchPattern>(std::move(current));
+    if (!pattern || current != pattern->Source())
+      pattern = std::make_unique<SearchPattern>(std::move(current));
 
     AboutFile(path, [&] {
       if (!file.Contains(*pattern)) return;

@@ -193,7 +193,7 @@ TEST(ParallelWalkTest, GivesTheOneThreadWalkOnRandomTrees) {
                      << ", slow after " << start.count() << " ns");
         ExpectSameWalk(reference, walk::WalkParallel(u"R", tree, threadCounts[k], start));
       }
-      (reference.Succeeded ? succeeded : failed) += 1;
+      (reference.succeeded ? succeeded : failed) += 1;
     }
   }
   // The trees tell the cases apart: some walks fail, most succeed.
@@ -217,9 +217,9 @@ TEST(ParallelWalkTest, ReportsTheFailureThatComesFirstInPreOrder) {
   for (const size_t threads : {size_t{0}, walk::kWalkThreads}) {
     for (const auto start : kStarts) {
       const WalkResult result = walk::WalkParallel(u"R", tree, threads, start);
-      EXPECT_FALSE(result.Succeeded);
-      EXPECT_EQ(result.FailedFolder, failed);
-      EXPECT_EQ(result.Reason, u"broke off in " + failed);
+      EXPECT_FALSE(result.succeeded);
+      EXPECT_EQ(result.failedFolder, failed);
+      EXPECT_EQ(result.reason, u"broke off in " + failed);
     }
   }
 }
