@@ -232,7 +232,8 @@ TEST(ParallelWalkTest, ThreadsListOnlyOnceListingsWait) {
     explicit ThreadRecorder(bool slow) : slow_(slow) {}
     files::ListingResult List(const std::u16string& directory, const std::u16string&,
                               files::DirectoryEntrySink& sink) override {
-      if (slow_) std::this_thread::sleep_for(std::chrono::microseconds(300));
+      // A whole millisecond: under Wine a sleep shorter than that returns at once.
+      if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       {
         const std::lock_guard lock(mutex_);
         if (std::this_thread::get_id() != walker_) ++listedByPool_;
