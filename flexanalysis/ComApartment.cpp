@@ -2,7 +2,6 @@
 #include "ComApartment.h"
 
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <objbase.h>
 
 #include "OleError.h"

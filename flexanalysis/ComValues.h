@@ -2,7 +2,6 @@
 #pragma once
 
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <oleauto.h>
 
 #include <string_view>

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes core/LowerCaseTable.inc: the simple lower-case mapping of the Basic Multilingual Plane, one
+"""Writes core/src/LowerCaseTable.inc: the simple lower-case mapping of the Basic Multilingual Plane, one
 code unit to one, as pairs {upper, lower}, from Debian's unicode-data (UnicodeData.txt, field 13);
-with --upper core/UpperCaseTable.inc, the simple upper-case mapping (field 12) as pairs {lower, upper}.
+with --upper core/src/UpperCaseTable.inc, the simple upper-case mapping (field 12) as pairs {lower, upper}.
 
-    tools/gen-lowercase-table.py [UnicodeData.txt] > core/LowerCaseTable.inc
-    tools/gen-lowercase-table.py --upper [UnicodeData.txt] > core/UpperCaseTable.inc
+    tools/gen-lowercase-table.py [UnicodeData.txt] > core/src/LowerCaseTable.inc
+    tools/gen-lowercase-table.py --upper [UnicodeData.txt] > core/src/UpperCaseTable.inc
 """
 import sys
 

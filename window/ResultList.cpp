@@ -12,6 +12,7 @@
 #include "FormDescription.h"
 #include "Layout.h"
 #include "ResultOrder.h"
+#include "RowText.h"
 #include "WideText.h"
 #include "WinHandles.h"
 
@@ -197,17 +198,18 @@ void TJvListView::SetCaption(int index, const std::u16string& caption) {
 }
 
 void TJvListView::CopyToClipboard() const {
-  std::vector<std::u16string_view> headers;
-  for (const ColumnDescription& column : kListColumns) {
-    headers.emplace_back(reinterpret_cast<const char16_t*>(column.Caption));
-  }
+  RowTextString copied;
+  RowTextWriter writer(copied);
   const bool onlySelected = ListView_GetSelectedCount(handle_) != 0;
-  std::vector<const ResultRow*> rows;
   const int count = RowCount();
   for (int i = 0; i < count; ++i) {
-    if (!onlySelected || Selected(i)) rows.push_back(RowAt(i));
+    if (onlySelected && !Selected(i)) continue;
+    const ResultRow& row = *RowAt(i);
+    writer.AppendRow(row.Caption);
+    for (const std::u16string& value : row.Values) writer.AddValue(value);
   }
-  const std::u16string text = ClipboardText(headers, rows);
+  writer.Finish();
+  const std::u16string& text = copied.Result();
 
   const size_t bytes = (text.size() + 1) * sizeof(char16_t);
   UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));

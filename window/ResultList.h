@@ -23,7 +23,7 @@ namespace quillmere::window {
 
 class TApplication;
 
-class TJvListView final : public quillmere::SpectrumRows {
+class TJvListView final : public quillmere::SpectrumRowSink {
  public:
   TJvListView() = default;
   TJvListView(const TJvListView&) = delete;
@@ -44,7 +44,7 @@ class TJvListView final : public quillmere::SpectrumRows {
   void BeginUpdate();
   void EndUpdate();
 
-  // SpectrumRows: a new row with this caption, put into caption order; then its values one by one.
+  // SpectrumRowSink: a new row with this caption, put into caption order; then its values one by one.
   void AppendRow(const std::u16string& filename) override;
   void AddValue(const std::u16string& value) override;
 

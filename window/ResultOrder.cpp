@@ -1,4 +1,4 @@
-// Comparisons and clipboard text of the result list.
+// Comparisons of the result list.
 #include "ResultOrder.h"
 
 #include <windows.h>
@@ -35,25 +35,6 @@ int CompareForColumn(const ResultRow& a, const ResultRow& b, int column) noexcep
   const std::u16string* y = b.Value(column);
   if (!x || !y) return x == y ? 0 : (!x ? -1 : 1);
   return CompareValues(*x, *y);
-}
-
-std::u16string ClipboardText(std::span<const std::u16string_view> headers,
-                             std::span<const ResultRow* const> rows) {
-  std::u16string text;
-  for (std::u16string_view header : headers) {
-    text += header;
-    text += u'\t';
-  }
-  text += u"\r\n";
-  for (const ResultRow* row : rows) {
-    text += row->Caption;
-    for (const std::u16string& value : row->Values) {
-      text += u'\t';
-      text += value;
-    }
-    text += u"\r\n";
-  }
-  return text;
 }
 
 }  // namespace quillmere::window

@@ -1,11 +1,10 @@
-// The result list's two orders and its clipboard text, as plain functions over rows.
+// The result list's two orders, as plain functions over rows.
 //   caption order: the user's locale collation with letter case significant (lstrcmpW), kept by
 //                  the list whenever a caption changes;
 //   header order:  plain UTF-16 code units per column, with lacking values first and blank texts
 //                  before all others, reversed for a descending sort.
 #pragma once
 
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,10 +22,5 @@ int CompareForColumn(const ResultRow& a, const ResultRow& b, int column) noexcep
 // The value rule of the header sort: blank texts (nothing above U+0020) are equal and come first,
 // the others compare by code units.
 int CompareValues(std::u16string_view x, std::u16string_view y) noexcept;
-
-// The text Ctrl+C puts on the clipboard: every header caption followed by a tab, CR LF, then per row
-// its caption and a tab before each value it has, CR LF.
-std::u16string ClipboardText(std::span<const std::u16string_view> headers,
-                             std::span<const ResultRow* const> rows);
 
 }  // namespace quillmere::window

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "DirectoryWalk.h"
 #include "Utf.h"
-#include "Walk.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       MakeTreeLayout(
           spectra, [&](size_t depth, const std::string& name) { trail.Enter(depth, Text(name)); },
           [&] { trail.AddFile(list, u"acqus"); });
-      count = list.size();
+      count = list.Size();
       units = count ? list.Path(count - 1).size() : 0;
     } else {
       std::vector<std::u16string> paths;
@@ -85,10 +85,10 @@ int main(int argc, char** argv) {
                     : quillmere::walk::WalkParallel(start, quillmere::walk::SystemLister(),
                                                     quillmere::walk::kWalkThreads);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - begin;
-  if (!result.Succeeded) {
-    std::fprintf(stderr, "walk failed: %s\n", quillmere::ToUtf8(result.FailedFolder).c_str());
+  if (!result.succeeded) {
+    std::fprintf(stderr, "walk failed: %s\n", quillmere::ToUtf8(result.failedFolder).c_str());
     return 1;
   }
-  std::printf("%.4f %zu\n", seconds.count(), result.Files.size());
+  std::printf("%.4f %zu\n", seconds.count(), result.files.Size());
   return 0;
 }

@@ -5,7 +5,6 @@
 //   window-bench search DIR TEXT   a search from the shown window: from the click on Search until
 //                                  the handler returns; prints the time and the number of rows
 #include <windows.h>
-// The headers below need <windows.h> first.
 #include <commctrl.h>
 #include <psapi.h>
 

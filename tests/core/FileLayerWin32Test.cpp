@@ -1,8 +1,8 @@
 // The Win32 file layer under its real marks and share modes: entries marked both hidden and system
 // are skipped, a file held open for writing cannot be loaded, directory links cannot loop, and a
 // system without the fast listing still lists.
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
@@ -42,8 +42,8 @@ TEST(FileLayerWin32Test, SkipsWhatIsMarkedBothHiddenAndSystem) {
   Mark(tree.Path(u"bothfolder"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 
   const WalkResult result = testing::WalkBothWays(tree.Root());
-  ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(Sorted(testing::AllPaths(result.Files)), Sorted({hidden, system, inHiddenFolder}));
+  ASSERT_TRUE(result.succeeded);
+  EXPECT_EQ(Sorted(testing::AllPaths(result.files)), Sorted({hidden, system, inHiddenFolder}));
 }
 
 TEST(FileLayerWin32Test, FileHeldOpenForWritingCannotBeLoaded) {
@@ -98,8 +98,8 @@ TEST(FileLayerWin32Test, ASystemWithoutTheFastListingStillLists) {
   const WalkResult result = walk::WalkOneThread(tree.Root(), walk::SystemLister());
   files::SetFindFirstFileExForTesting(nullptr);
 
-  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  EXPECT_EQ(testing::AllPaths(result.Files), std::vector<std::u16string>{first});
+  ASSERT_TRUE(result.succeeded) << ::testing::PrintToString(result.reason);
+  EXPECT_EQ(testing::AllPaths(result.files), std::vector<std::u16string>{first});
   // One refusal, then the plain listing for each of the three folders.
   using Call = std::pair<FINDEX_INFO_LEVELS, DWORD>;
   EXPECT_EQ(vistaCalls, (std::vector<Call>{{FindExInfoBasic, FIND_FIRST_EX_LARGE_FETCH},

@@ -20,7 +20,7 @@ TEST(FileListTest, GivesBackEveryPathUnitForUnit) {
   list.AddFile(a, u"acqu\u017F");
   list.AddFile(b, u"acqus");
 
-  ASSERT_EQ(list.size(), 4u);
+  ASSERT_EQ(list.Size(), 4u);
   EXPECT_EQ(list.Path(0), u"C:\\data\\acqus");
   EXPECT_EQ(list.Path(1), u"C:\\data\\" + odd + u"1SLin\\ACQUS");
   EXPECT_EQ(list.Path(2), u"C:\\data\\" + odd + u"acqu\u017F");

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "Walk.h"
+#include "DirectoryWalk.h"
 #include "WalkBothWays.h"
 
 namespace quillmere {
@@ -39,8 +39,10 @@ struct FakeDirectory {
 class FakeTree final : public walk::DirectoryLister {
  public:
   std::vector<FakeDirectory> directories{1};
-  bool jitter = false;        // sleep a little in some listings, to mix the threads' order
-  bool slowListings = false;  // every listing takes longer than its entries allow
+  bool jitter = false;  // sleep a little in some listings, to mix the threads' order
+  // The first that many listings take a millisecond, far more than their entries allow (a shorter
+  // sleep returns at once under Wine). They are the walk's own: the threads start after them.
+  int slowListings = 0;
 
   files::ListingResult List(const std::u16string& directory, const std::u16string& prefix,
                             files::DirectoryEntrySink& sink) override {
@@ -49,9 +51,9 @@ class FakeTree final : public walk::DirectoryLister {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const auto found = Resolve(directory);
-    if (slowListings) {
-      const size_t entries = found ? directories[*found].entries.size() : 0;
-      std::this_thread::sleep_for(std::chrono::microseconds(5 * (entries + 1)));
+    if (slowListings > 0) {
+      --slowListings;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     if (!found) return {ListingOutcome::kFailed, u"not found: " + directory};
     const FakeDirectory& listed = directories[*found];
@@ -162,9 +164,8 @@ FakeTree RandomTree(std::mt19937& random, const Shape& shape) {
 
 using testing::ExpectSameWalk;
 
-// When the threads start listing: at once; after the walk's first eight listings, in a tree whose
-// every listing is slow, so that the directories already waiting are handed over mid-walk; never,
-// in a fast tree.
+// When the threads start listing: at once; after the walk's first eight listings, made slow, so that
+// the directories already waiting are handed over mid-walk; never, in a fast tree.
 constexpr WaitGauge::Clock::duration kStarts[] = {WaitGauge::Clock::duration::zero(),
                                                   std::chrono::nanoseconds(1), kSlowFileOperation};
 
@@ -194,13 +195,13 @@ TEST(ParallelWalkTest, GivesTheOneThreadWalkOnRandomTrees) {
       const size_t threadCounts[] = {0, 3, walk::kWalkThreads};
       for (size_t k = 0; k < std::size(threadCounts); ++k) {
         const auto start = kStarts[(round + k) % std::size(kStarts)];
-        tree.slowListings = start == kStarts[1];
+        tree.slowListings = start == kStarts[1] ? 8 : 0;
         SCOPED_TRACE(::testing::Message()
                      << "shape " << &shape - shapes << ", round " << round << ", threads " << threadCounts[k]
                      << ", slow after " << start.count() << " ns");
         ExpectSameWalk(reference, walk::WalkParallel(u"R", tree, threadCounts[k], start));
       }
-      (reference.Succeeded ? succeeded : failed) += 1;
+      (reference.succeeded ? succeeded : failed) += 1;
     }
   }
   // The trees tell the cases apart: some walks fail, most succeed.
@@ -224,9 +225,9 @@ TEST(ParallelWalkTest, ReportsTheFailureThatComesFirstInPreOrder) {
   for (const size_t threads : {size_t{0}, walk::kWalkThreads}) {
     for (const auto start : kStarts) {
       const WalkResult result = walk::WalkParallel(u"R", tree, threads, start);
-      EXPECT_FALSE(result.Succeeded);
-      EXPECT_EQ(result.FailedFolder, failed);
-      EXPECT_EQ(result.Reason, u"broke off in " + failed);
+      EXPECT_FALSE(result.succeeded);
+      EXPECT_EQ(result.failedFolder, failed);
+      EXPECT_EQ(result.reason, u"broke off in " + failed);
     }
   }
 }
@@ -239,7 +240,8 @@ TEST(ParallelWalkTest, ThreadsListOnlyOnceListingsWait) {
     explicit ThreadRecorder(bool slow) : slow_(slow) {}
     files::ListingResult List(const std::u16string& directory, const std::u16string&,
                               files::DirectoryEntrySink& sink) override {
-      if (slow_) std::this_thread::sleep_for(std::chrono::microseconds(300));
+      // A whole millisecond: under Wine a sleep shorter than that returns at once.
+      if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       {
         const std::lock_guard lock(mutex_);
         if (std::this_thread::get_id() != walker_) ++listedByPool_;

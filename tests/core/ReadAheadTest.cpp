@@ -172,7 +172,8 @@ TEST(ReadAheadTest, WorkersReadOnlyOnceReadsWait) {
     {
       ReadAhead reading(200, PathOf,
                         [&](const std::u16string& path, std::string& bytes) {
-                          if (slow) std::this_thread::sleep_for(microseconds(300));
+                          // A whole millisecond: under Wine a shorter sleep returns at once.
+                          if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
                           if (std::this_thread::get_id() != caller) ++readByWorkers;
                           bytes.assign(path.begin(), path.end());
                         },

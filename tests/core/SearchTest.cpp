@@ -13,6 +13,7 @@
 #include "Errors.h"
 #include "Search.h"
 #include "TempTree.h"
+#include "Walk.h"
 
 namespace quillmere {
 namespace {
@@ -182,11 +183,11 @@ TEST(SpectrumSearchTest, ManyFilesGiveTheRowsAndPumpsOfTheFileOrder) {
                    ">\r\n##$POLARI= 1\r\n");
   }
   const WalkResult walk = FindAcqusFiles(tree.Root());
-  ASSERT_TRUE(walk.Succeeded);
-  ASSERT_EQ(walk.Files.size(), 300u);
+  ASSERT_TRUE(walk.succeeded);
+  ASSERT_EQ(walk.files.Size(), 300u);
   std::vector<std::u16string> expected;
-  for (size_t i = 0; i < walk.Files.size(); ++i) {
-    const std::u16string path = walk.Files.Path(i);
+  for (size_t i = 0; i < walk.files.Size(); ++i) {
+    const std::u16string path = walk.files.Path(i);
     const std::u16string folder = path.substr(0, path.size() - std::u16string(u"/acqus").size());
     const std::u16string number = folder.substr(folder.find_last_of(u"/\\") + 1);
     if (std::stoi(std::string(number.begin(), number.end())) % 7 == 3) expected.push_back(path);

@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "DirectoryWalk.h"
 #include "FileList.h"
-#include "Walk.h"
 
 namespace quillmere::testing {
 
 inline std::vector<std::u16string> AllPaths(const FileList& list) {
   std::vector<std::u16string> paths;
-  for (size_t i = 0; i < list.size(); ++i) paths.push_back(list.Path(i));
+  for (size_t i = 0; i < list.Size(); ++i) paths.push_back(list.Path(i));
   return paths;
 }
 
 inline void ExpectSameWalk(const WalkResult& reference, const WalkResult& walk) {
-  EXPECT_EQ(walk.Succeeded, reference.Succeeded);
-  EXPECT_EQ(walk.FailedFolder, reference.FailedFolder);
-  EXPECT_EQ(walk.Reason, reference.Reason);
-  EXPECT_EQ(AllPaths(walk.Files), AllPaths(reference.Files));
+  EXPECT_EQ(walk.succeeded, reference.succeeded);
+  EXPECT_EQ(walk.failedFolder, reference.failedFolder);
+  EXPECT_EQ(walk.reason, reference.reason);
+  EXPECT_EQ(AllPaths(walk.files), AllPaths(reference.files));
 }
 
 // FindAcqusFiles of start, after checking that the one-thread walk gives exactly the same, and so

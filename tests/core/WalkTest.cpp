@@ -42,8 +42,8 @@ TEST(WalkTest, TakesOnlyFilesNamedAcqusInAnyCase) {
   tree.MakeFolder(u"d/acqus");
 
   const WalkResult result = testing::WalkBothWays(tree.Root());
-  ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(Sorted(testing::AllPaths(result.Files)), Sorted(taken));
+  ASSERT_TRUE(result.succeeded);
+  EXPECT_EQ(Sorted(testing::AllPaths(result.files)), Sorted(taken));
 }
 
 // Subfolders in the listing's own order, which here differs from sorted order, each with its whole
@@ -72,8 +72,8 @@ TEST(WalkTest, FilesOfAFolderComeBeforeItsSubfoldersInListingOrder) {
   }
 
   const WalkResult result = testing::WalkBothWays(tree.Root());
-  ASSERT_TRUE(result.Succeeded);
-  EXPECT_EQ(testing::AllPaths(result.Files), expected);
+  ASSERT_TRUE(result.succeeded);
+  EXPECT_EQ(testing::AllPaths(result.files), expected);
 }
 
 TEST(WalkTest, TrailingDelimiterGivesTheSamePaths) {
@@ -82,16 +82,16 @@ TEST(WalkTest, TrailingDelimiterGivesTheSamePaths) {
   const std::u16string withDelimiter = tree.Path(u"");
   ASSERT_NE(withDelimiter, tree.Root());
 
-  EXPECT_EQ(testing::AllPaths(testing::WalkBothWays(tree.Root()).Files), Paths{expected});
-  EXPECT_EQ(testing::AllPaths(testing::WalkBothWays(withDelimiter).Files), Paths{expected});
+  EXPECT_EQ(testing::AllPaths(testing::WalkBothWays(tree.Root()).files), Paths{expected});
+  EXPECT_EQ(testing::AllPaths(testing::WalkBothWays(withDelimiter).files), Paths{expected});
 }
 
 TEST(WalkTest, EmptyTreeSucceedsWithNothing) {
   const testing::TempTree tree;
   tree.MakeFolder(u"empty/deeper");
   const WalkResult result = testing::WalkBothWays(tree.Root());
-  EXPECT_TRUE(result.Succeeded);
-  EXPECT_TRUE(testing::AllPaths(result.Files).empty());
+  EXPECT_TRUE(result.succeeded);
+  EXPECT_TRUE(testing::AllPaths(result.files).empty());
 }
 
 struct FailingStartCase {
@@ -106,10 +106,10 @@ TEST_P(WalkFailureTest, NamesTheFolderAndTheReason) {
   tree.Write(u"file", "");
   const std::u16string start = tree.Path(GetParam().relative);
   const WalkResult result = testing::WalkBothWays(start);
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.FailedFolder, start);
-  EXPECT_FALSE(result.Reason.empty());
-  EXPECT_NE(result.Reason.back(), u'.');
+  EXPECT_FALSE(result.succeeded);
+  EXPECT_EQ(result.failedFolder, start);
+  EXPECT_FALSE(result.reason.empty());
+  EXPECT_NE(result.reason.back(), u'.');
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WalkFailureTest,
@@ -126,9 +126,9 @@ TEST(WalkTest, FolderThatCannotBeListedBelowTheStartFailsTheWalk) {
   tree.Write(u"a/acqus", "");
   const std::u16string tooDeep = tree.MakeFolderTooDeepToList(u"a/deep");
   const WalkResult result = FindAcqusFiles(tree.Root());
-  EXPECT_FALSE(result.Succeeded);
-  EXPECT_EQ(result.FailedFolder, tooDeep);
-  EXPECT_FALSE(result.Reason.empty());
+  EXPECT_FALSE(result.succeeded);
+  EXPECT_EQ(result.failedFolder, tooDeep);
+  EXPECT_FALSE(result.reason.empty());
 }
 #endif
 
@@ -147,8 +147,8 @@ TEST(WalkTest, PathsNearThePlatformLimitAreWalked) {
   ASSERT_EQ(deep.size(), limit);
 
   const WalkResult result = testing::WalkBothWays(tree.Root());
-  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  EXPECT_EQ(testing::AllPaths(result.Files), Paths{deep});
+  ASSERT_TRUE(result.succeeded) << ::testing::PrintToString(result.reason);
+  EXPECT_EQ(testing::AllPaths(result.files), Paths{deep});
 }
 
 #ifndef _WIN32
@@ -177,10 +177,10 @@ TEST(WalkTest, ALinkIsWalkedOnlyToAFolderNotWalkedBefore) {
   std::filesystem::create_symlink(root / "nowhere", root / order[1] / "dangling");
 
   const WalkResult result = testing::WalkBothWays(tree.Root());
-  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
+  ASSERT_TRUE(result.succeeded) << ::testing::PrintToString(result.reason);
   // "ahead" comes before its folder is walked, so it is walked, and the plain folder is walked
   // again; "behind", "up" and "parent" lead to folders walked before.
-  EXPECT_EQ(testing::AllPaths(result.Files),
+  EXPECT_EQ(testing::AllPaths(result.files),
             Paths({tree.Path(first + u"/s/acqus"), tree.Path(first + u"/s/ahead/acqus"),
                    tree.Path(second + u"/t/acqus")}));
 }
@@ -200,13 +200,13 @@ TEST(WalkTest, LinksThatFanOutAreWalkedOncePerFolder) {
   }
 
   const WalkResult result = testing::WalkBothWays(tree.Path(u"levels/d0"));
-  ASSERT_TRUE(result.Succeeded) << ::testing::PrintToString(result.Reason);
-  ASSERT_EQ(result.Files.size(), size_t{kLevels + 1});
+  ASSERT_TRUE(result.succeeded) << ::testing::PrintToString(result.reason);
+  ASSERT_EQ(result.files.Size(), size_t{kLevels + 1});
   // Each level's file once, through the link of the level above that the listing gives first.
   std::u16string folder = tree.Path(u"levels/d0");
   std::filesystem::path native = root / "levels" / "d0";
   for (int level = 0; level <= kLevels; ++level) {
-    EXPECT_EQ(result.Files.Path(level), folder + u"/acqus");
+    EXPECT_EQ(result.files.Path(level), folder + u"/acqus");
     for (const std::string& name : ListingOrder(native)) {
       if (name == "a" || name == "b") {
         folder += u'/' + std::u16string(name.begin(), name.end());
@@ -230,9 +230,9 @@ TEST(WalkTest, FolderWithoutAccessContributesNothing) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
     const WalkResult reference = walk::WalkOneThread(tree.Root(), walk::SystemLister());
     const WalkResult result = FindAcqusFiles(tree.Root());
-    const bool same = result.Succeeded && reference.Succeeded &&
-                      testing::AllPaths(result.Files) == testing::AllPaths(reference.Files);
-    _exit(same && testing::AllPaths(result.Files) == Paths{open} ? 0 : 1);
+    const bool same = result.succeeded && reference.succeeded &&
+                      testing::AllPaths(result.files) == testing::AllPaths(reference.files);
+    _exit(same && testing::AllPaths(result.files) == Paths{open} ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -249,8 +249,8 @@ TEST(WalkTest, FileNamesThatAreNotUtf8StillOpen) {
   std::ofstream(folder / "acqus") << "##$POLARI= 1\r\n";
 
   const WalkResult result = testing::WalkBothWays(tree.Root());
-  ASSERT_EQ(result.Files.size(), 1u);
-  EXPECT_EQ(testing::TempTree::Native(result.Files.Path(0)), folder / "acqus");
+  ASSERT_EQ(result.files.Size(), 1u);
+  EXPECT_EQ(testing::TempTree::Native(result.files.Path(0)), folder / "acqus");
 }
 #endif
 

@@ -3,7 +3,6 @@
 // reference counts show whether the link leaves anything behind. Also the texts the link composes,
 // the fid path of a caption, and that the type library agrees with the declared vtable slots.
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <gtest/gtest.h>
 #include <oleauto.h>
 

@@ -2,7 +2,6 @@
 // that the list shows and selects at the moment of the click, in the order shown, and a failure
 // shown once in the error box with the window still usable afterwards.
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <commctrl.h>
 #include <gtest/gtest.h>
 

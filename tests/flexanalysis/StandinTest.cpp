@@ -2,7 +2,6 @@
 // Quillmere meets flexAnalysis: connecting and starting, opening rows, failures, a flexAnalysis
 // that the user has closed in between, events, and what the link leaves behind when it goes.
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <gtest/gtest.h>
 #include <oleauto.h>
 

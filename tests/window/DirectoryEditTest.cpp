@@ -2,7 +2,6 @@
 // WM_DROPFILES, its button, and the shell's folder browser answered from a watcher thread the way a
 // user would answer it (OK or Cancel, after moving the selection or not).
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <gtest/gtest.h>
 #include <shlobj.h>
 

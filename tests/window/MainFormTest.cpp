@@ -3,7 +3,6 @@
 // header drag, and a search from the window with its states, its pump and its failures, the error
 // box included as it stands while it is up.
 #include <windows.h>
-// The headers below need <windows.h> first.
 #include <commctrl.h>
 
 #include <initializer_list>

@@ -2,7 +2,6 @@
 // of its own under HKEY_CURRENT_USER and deletes it afterwards, so the program's own key and other
 // test runs are never touched.
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <aclapi.h>
 #include <gtest/gtest.h>
 #include <sddl.h>

@@ -1,7 +1,6 @@
 // The result list in the real window: caption order, header sorts and the reverse marker, the first
 // row selected by itself, copying, editing the caption in place, and gestures that do nothing.
 #include <windows.h>
-// The headers below need <windows.h> first.
 #include <commctrl.h>
 
 #include <functional>

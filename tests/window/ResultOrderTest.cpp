@@ -1,7 +1,5 @@
-// The result list's comparisons and its clipboard text, apart from any window.
+// The result list's comparisons, apart from any window.
 #include <gtest/gtest.h>
-
-#include <array>
 
 #include "ResultOrder.h"
 
@@ -44,18 +42,6 @@ TEST(ResultOrder, CaptionOrderIsTheLocaleCollation) {
   EXPECT_LT(CompareCaptions(ResultRow{u"D:\\x\\b", {}}, ResultRow{u"D:\\x\\C", {}}), 0);
   EXPECT_LT(CompareCaptions(ResultRow{u"", {}}, ResultRow{u"a", {}}), 0);
   EXPECT_EQ(CompareCaptions(ResultRow{u"same", {}}, ResultRow{u"same", {}}), 0);
-}
-
-TEST(ResultOrder, ClipboardTextHasAHeaderLineAndOneLinePerRowWithItsValues) {
-  const std::array<std::u16string_view, 4> headers{u"Filename", u"Comments 1-3", u"AcquDate", u"Polarity"};
-  const ResultRow full{u"D:\\a\\acqus", {u"first", u"2024-01-02", u"positive"}};
-  const ResultRow cut{u"D:\\b\\acqus", {u"", u"2024-01-03"}};
-  const ResultRow* rows[] = {&full, &cut};
-  EXPECT_EQ(ClipboardText(headers, rows),
-            u"Filename\tComments 1-3\tAcquDate\tPolarity\t\r\n"
-            u"D:\\a\\acqus\tfirst\t2024-01-02\tpositive\r\n"
-            u"D:\\b\\acqus\t\t2024-01-03\r\n");
-  EXPECT_EQ(ClipboardText(headers, {}), u"Filename\tComments 1-3\tAcquDate\tPolarity\t\r\n");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // the window makes it: looking like a normal field, refusing typed edits, following drops and the
 // browser into the search root.
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <aclapi.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>

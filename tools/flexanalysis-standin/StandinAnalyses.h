@@ -5,7 +5,6 @@
 #pragma once
 
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <oaidl.h>
 
 #include <functional>

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <oaidl.h>
 
 namespace quillmere::standin {

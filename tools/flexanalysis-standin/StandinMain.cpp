@@ -4,7 +4,6 @@
 // Either way it runs until its window is closed, raising a processing event now and then (every
 // QUILLMERE_STANDIN_EVENT_MS milliseconds, 2000 when unset) and after every opened spectrum.
 #include <windows.h>
-// The other Win32 headers build on windows.h.
 #include <objbase.h>
 #include <oleauto.h>
 

@@ -1,4 +1,4 @@
-// Buffered writing of result rows to a byte stream; every write is checked.
+// Buffered writing of the rows' text to a byte stream; every write is checked.
 #include "RowPrinter.h"
 
 #include <cerrno>
@@ -16,7 +16,7 @@ constexpr size_t kFlushSize = 64 * 1024;
 
 }  // namespace
 
-std::string PathBytes(const std::u16string& path) {
+std::string PathBytes(std::u16string_view path) {
 #ifdef _WIN32
   return ToUtf8(path);
 #else
@@ -24,25 +24,17 @@ std::string PathBytes(const std::u16string& path) {
 #endif
 }
 
-RowPrinter::RowPrinter(std::FILE* out) : out_(out) {
-  buffer_ = "Filename\tComments 1-3\tAcquDate\tPolarity\t\r\n";
-}
+RowPrinter::RowPrinter(std::FILE* out) : out_(out) {}
 
-void RowPrinter::AppendRow(const std::u16string& filename) {
-  if (rowOpen_) buffer_ += "\r\n";
+void RowPrinter::Text(std::u16string_view text) { AppendUtf8(text, buffer_); }
+
+// A row's line begins with its path: the place to write out what a full buffer holds.
+void RowPrinter::Path(std::u16string_view path) {
   if (buffer_.size() >= kFlushSize) Flush();
-  buffer_ += PathBytes(filename);
-  rowOpen_ = true;
-}
-
-void RowPrinter::AddValue(const std::u16string& value) {
-  buffer_ += '\t';
-  AppendUtf8(value, buffer_);
+  buffer_ += PathBytes(path);
 }
 
 void RowPrinter::Finish() {
-  if (rowOpen_) buffer_ += "\r\n";
-  rowOpen_ = false;
   Flush();
   if (std::fflush(out_) != 0) ThrowOutputError();
 }

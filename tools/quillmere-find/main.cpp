@@ -10,6 +10,7 @@
 
 #include "Errors.h"
 #include "RowPrinter.h"
+#include "RowText.h"
 #include "Search.h"
 #include "Utf.h"
 
@@ -34,9 +35,10 @@ int Run(const std::u16string& startDirectory, const std::u16string& searchText) 
   quillmere::RowPrinter printer(stdout);
   std::optional<std::string> searchFailure;
   try {
+    quillmere::RowTextWriter rows(printer);
     try {
       quillmere::SearchSpectra(
-          startDirectory, [&] { return searchText; }, {}, printer);
+          startDirectory, [&] { return searchText; }, {}, rows);
     } catch (const quillmere::Exception& failure) {
       searchFailure = Describe(failure);
     } catch (const quillmere::OutputError&) {
@@ -44,6 +46,7 @@ int Run(const std::u16string& startDirectory, const std::u16string& searchText) 
     } catch (const std::exception& failure) {
       searchFailure = failure.what();
     }
+    rows.Finish();
     printer.Finish();
   } catch (const quillmere::OutputError& failure) {
     if (searchFailure) std::fprintf(stderr, "%s\n", searchFailure->c_str());

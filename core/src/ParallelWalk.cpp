@@ -15,7 +15,7 @@
 #include <thread>
 #include <utility>
 
-#include "Walk.h"
+#include "DirectoryWalk.h"
 
 namespace quillmere::walk {
 namespace {
@@ -249,21 +249,21 @@ PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, 
     Listed& listed = *node->listed;
     if (listed.failure) std::rethrow_exception(listed.failure);
     if (listed.listing.outcome == files::ListingOutcome::kFailed) {
-      result.FailedFolder = node->Path();
-      result.Reason = std::move(listed.listing.reason);
+      result.failedFolder = node->Path();
+      result.reason = std::move(listed.listing.reason);
       return PassEnd::kWalked;
     }
     if (listed.listing.outcome == files::ListingOutcome::kContributesNothing) continue;
 
     trail.Enter(node->depth, node->depth == 0 ? listed.prefix : node->name + files::kPathDelimiter);
-    for (const std::u16string& name : listed.files) trail.AddFile(result.Files, name);
+    for (const std::u16string& name : listed.files) trail.AddFile(result.files, name);
     std::vector<std::u16string>().swap(listed.files);
     auto& subdirectories = node->subdirectories;
     for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it)
       pending.push_back(std::move(*it));
     std::vector<std::shared_ptr<Node>>().swap(subdirectories);
   }
-  result.Succeeded = true;
+  result.succeeded = true;
   return PassEnd::kWalked;
 }
 

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "DirectoryWalk.h"
 #include "LowerCase.h"
 
 namespace quillmere::walk {
@@ -47,14 +48,14 @@ PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, 
     EntryCollector collector;
     const files::ListingResult listing = lister.List(path, prefix, collector);
     if (listing.outcome == files::ListingOutcome::kFailed) {
-      result.FailedFolder = path;
-      result.Reason = listing.reason;
+      result.failedFolder = path;
+      result.reason = listing.reason;
       return PassEnd::kWalked;
     }
     if (listing.outcome == files::ListingOutcome::kContributesNothing) continue;
 
     trail.Enter(directory.depth, directory.depth == 0 ? prefix : directory.name + files::kPathDelimiter);
-    for (const std::u16string& name : collector.files) trail.AddFile(result.Files, name);
+    for (const std::u16string& name : collector.files) trail.AddFile(result.files, name);
     // Pushed in reverse, so the first subdirectory listed is walked first, with its whole tree.
     auto& subdirectories = collector.subdirectories;
     for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it) {
@@ -62,7 +63,7 @@ PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, 
     }
     prefixes.push_back(std::move(prefix));
   }
-  result.Succeeded = true;
+  result.succeeded = true;
   return PassEnd::kWalked;
 }
 

@@ -17,8 +17,8 @@
 
 #include "FileLayer.h"
 #include "FileList.h"
-#include "Search.h"
 #include "WaitGauge.h"
+#include "Walk.h"
 
 namespace quillmere::walk {
 

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "FileList.h"
-
 namespace quillmere {
 
 // One hit, in the order of the result list's columns. A value the search could not compute
@@ -23,18 +21,18 @@ struct SpectrumRow {
 
 // Where hits go. A hit is appended with its file name first and then receives its values one at a
 // time, so a failure part-way leaves the row as far as it was filled.
-class SpectrumRows {
+class SpectrumRowSink {
  public:
   virtual void AppendRow(const std::u16string& filename) = 0;
   // Gives the row appended last its next value: Comments, then AcquDate, then Polarity.
   virtual void AddValue(const std::u16string& value) = 0;
 
  protected:
-  ~SpectrumRows() = default;
+  ~SpectrumRowSink() = default;
 };
 
 // The plain container of rows, for callers without a window.
-class SpectrumRowList final : public SpectrumRows {
+class SpectrumRowList final : public SpectrumRowSink {
  public:
   void AppendRow(const std::u16string& filename) override;
   void AddValue(const std::u16string& value) override;
@@ -48,23 +46,11 @@ class SpectrumRowList final : public SpectrumRows {
 using SearchTextSource = std::function<std::u16string()>;
 using Pump = std::function<void()>;
 
-struct WalkResult {
-  bool Succeeded = false;
-  FileList Files;               // pre-order: a folder's files before its subfolders' files
-  std::u16string FailedFolder;  // when not Succeeded: the folder that could not be listed
-  std::u16string Reason;        // and the system's description of why
-};
-
-// Lists every file named acqus (any letter case) below startDirectory. Skips entries marked both
-// hidden and system, and folders reached through a link whose directory was walked before. Lists
-// folders on several threads, with the result of listing them one by one.
-WalkResult FindAcqusFiles(const std::u16string& startDirectory);
-
 // Runs a whole search. An empty start directory does nothing at all. The search text is asked for
 // anew for every file, right after that file's pump. Load and conversion failures pass through
 // unchanged but for Exception::File, the failing file; running out of memory on a file throws
 // EOutOfMemory naming it. A failed walk yields no rows and throws EWalkError naming the folder.
 void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource& searchText, const Pump& pump,
-                   SpectrumRows& rows);
+                   SpectrumRowSink& rows);
 
 }  // namespace quillmere

@@ -16,8 +16,7 @@ class FileList {
   using Folder = uint32_t;
   static constexpr Folder kNoFolder = UINT32_MAX;
 
-  size_t size() const noexcept { return fileFolders_.size(); }
-  bool empty() const noexcept { return fileFolders_.empty(); }
+  size_t Size() const noexcept { return fileFolders_.size(); }
   // The whole path of the i-th file.
   std::u16string Path(size_t i) const;
 

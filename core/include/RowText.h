@@ -1,0 +1,59 @@
+// The text form of result rows, the same wherever rows leave the program (the result list's copy,
+// quillmere-find): a header line with a tab after each column caption, then one line per row, its
+// path and then a tab before each value the row has. A value the row lacks (the search failed before
+// it) is left out together with its tab, so it does not read as an empty one. Every line ends with
+// CR LF. The text is written as the rows come, so a search that fails still shows the rows it made.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "Search.h"
+
+namespace quillmere {
+
+// The result list's column captions, in the order of SpectrumRow's fields.
+inline constexpr std::u16string_view kColumnCaptions[] = {u"Filename", u"Comments 1-3", u"AcquDate",
+                                                          u"Polarity"};
+
+// Where the text goes, piece by piece. Paths come apart from the rest, so that a byte stream can
+// keep a path's bytes as the file system has them.
+class RowTextOut {
+ public:
+  virtual void Text(std::u16string_view text) = 0;
+  virtual void Path(std::u16string_view path) = 0;
+
+ protected:
+  ~RowTextOut() = default;
+};
+
+// All of it into one UTF-16 text.
+class RowTextString final : public RowTextOut {
+ public:
+  void Text(std::u16string_view text) override { text_ += text; }
+  void Path(std::u16string_view path) override { text_ += path; }
+
+  const std::u16string& Result() const noexcept { return text_; }
+
+ private:
+  std::u16string text_;
+};
+
+// Writes the header line at once and every row as it is appended and filled.
+class RowTextWriter final : public SpectrumRowSink {
+ public:
+  explicit RowTextWriter(RowTextOut& out);
+  RowTextWriter(const RowTextWriter&) = delete;
+  RowTextWriter& operator=(const RowTextWriter&) = delete;
+
+  void AppendRow(const std::u16string& filename) override;
+  void AddValue(const std::u16string& value) override;
+  // Ends the last row's line.
+  void Finish();
+
+ private:
+  RowTextOut& out_;
+  bool rowOpen_ = false;
+};
+
+}  // namespace quillmere

@@ -1,0 +1,79 @@
+// The search: walk first, then load, pump, match and fill rows file by file. Nothing is caught here;
+// every failure reaches the caller as it was raised, marked with the file it is about (only an
+// allocation failure becomes EOutOfMemory, so that it names the file).
+#include "Search.h"
+
+#include <memory>
+#include <new>
+
+#include "Errors.h"
+#include "ParameterFileLoader.h"
+#include "ParameterText.h"
+#include "SearchPattern.h"
+#include "Walk.h"
+
+namespace quillmere {
+namespace {
+
+// Runs one step of a file's search; a failure leaves it with the file's path beside its message, and
+// an allocation failure (a file too large for the memory) becomes one that names the file.
+template <typename Step>
+decltype(auto) AboutFile(const std::u16string& path, Step step) {
+  try {
+    return step();
+  } catch (Exception& failure) {
+    failure.SetFile(path);
+    throw;
+  } catch (const std::bad_alloc&) {
+    EOutOfMemory failure(u"Not enough memory to read the file " + path);
+    failure.SetFile(path);
+    throw failure;
+  }
+}
+
+}  // namespace
+
+void SpectrumRowList::AppendRow(const std::u16string& filename) { rows_.push_back({filename, {}, {}, {}}); }
+
+void SpectrumRowList::AddValue(const std::u16string& value) {
+  if (rows_.empty()) return;
+  SpectrumRow& row = rows_.back();
+  for (std::optional<std::u16string>* field : {&row.Comments, &row.AcquDate, &row.Polarity}) {
+    if (!*field) {
+      *field = value;
+      return;
+    }
+  }
+}
+
+void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource& searchText, const Pump& pump,
+                   SpectrumRowSink& rows) {
+  if (startDirectory.empty()) return;
+  if (pump) pump();
+  const WalkResult walk = FindAcqusFiles(startDirectory);
+  // A failed walk would otherwise look like a search that found nothing.
+  if (!walk.succeeded) {
+    throw EWalkError(u"Cannot list the folder '" + walk.failedFolder + u"': " + walk.reason);
+  }
+
+  ParameterFileLoader loader(walk.files);
+  std::unique_ptr<SearchPattern> pattern;
+  for (size_t i = 0; i < walk.files.Size(); ++i) {
+    const std::u16string path = walk.files.Path(i);
+    LoadedParameterFile& file = AboutFile(path, [&]() -> LoadedParameterFile& { return loader.LoadNext(); });
+    if (pump) pump();
+    std::u16string current = searchText ? searchText() : std::u16string();
+    if (!pattern || current != pattern->Source())
+      pattern = std::make_unique<SearchPattern>(std::move(current));
+
+    AboutFile(path, [&] {
+      if (!file.Contains(*pattern)) return;
+      rows.AppendRow(path);
+      rows.AddValue(GetComments(file.Text()));
+      rows.AddValue(GetAcquDate(file.Text()));
+      rows.AddValue(GetPolarity(file.Text()));
+    });
+  }
+}
+
+}  // namespace quillmere
