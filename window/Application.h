@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "ComApartment.h"
-#include "WinHandles.h"
 
 namespace quillmere::window {
 

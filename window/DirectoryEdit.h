@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "WinHandles.h"
+#include "UniqueAny.h"
 
 namespace quillmere::window {
 
@@ -58,7 +58,6 @@ class TJvDirectoryEdit {
   // Sets the text and reports the change.
   void SetText(const std::u16string& text);
 
-  const std::u16string& DialogText() const noexcept { return dialogText_; }
   void SetDialogText(std::u16string text) { dialogText_ = std::move(text); }
   const std::u16string& InitialDir() const noexcept { return initialDir_; }
   void SetInitialDir(std::u16string folder) { initialDir_ = std::move(folder); }

@@ -7,6 +7,7 @@
 
 #include "Application.h"
 #include "Errors.h"
+#include "GdiScopes.h"
 #include "Layout.h"
 #include "WideText.h"
 
@@ -41,9 +42,8 @@ SIZE DesignClientSize(int dpi) { return {Scale(kForm.ClientSize.cx, dpi), Scale(
 }  // namespace
 
 int TfrmMain::ScreenDpi() noexcept {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kDesignDpi;
-  if (screen) ReleaseDC(nullptr, screen);
+  const ScopedGetDC screen(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : kDesignDpi;
   return dpi > 0 ? dpi : kDesignDpi;
 }
 
@@ -82,13 +82,11 @@ TfrmMain::~TfrmMain() {
 RECT TfrmMain::DesignBounds(const ControlDescription& control, HWND child) const {
   RECT bounds = Scale(control.Bounds, dpi_);
   if (lstrcmpiW(control.ClassName, L"STATIC") != 0) return bounds;
-  HDC dc = GetDC(child);
+  const ScopedGetDC dc(child);
   if (!dc) return bounds;
-  HGDIOBJ previous = SelectObject(dc, font_.Get());
+  const ScopedSelectObject font(dc.Get(), font_.Get());
   SIZE text{};
-  GetTextExtentPoint32W(dc, control.Text, lstrlenW(control.Text), &text);
-  SelectObject(dc, previous);
-  ReleaseDC(child, dc);
+  GetTextExtentPoint32W(dc.Get(), control.Text, lstrlenW(control.Text), &text);
   bounds.right = std::max(bounds.right, bounds.left + text.cx);
   bounds.bottom = std::max(bounds.bottom, bounds.top + text.cy);
   return bounds;

@@ -21,7 +21,7 @@
 #include "FormDescription.h"
 #include "RegistryStorage.h"
 #include "ResultList.h"
-#include "WinHandles.h"
+#include "UniqueAny.h"
 
 namespace quillmere::window {
 
@@ -49,10 +49,8 @@ class TfrmMain {
 
   HWND Handle() const noexcept { return handle_.Get(); }
   HWND Control(ControlId id) const noexcept { return GetDlgItem(handle_.Get(), static_cast<int>(id)); }
-  int Dpi() const noexcept { return dpi_; }
   static int ScreenDpi() noexcept;
 
-  HWND DirectoryEditHandle() const noexcept { return JvDirectoryEdit.Handle(); }
   void SetStartDirectory(const std::u16string& path);
   std::u16string StartDirectory() const;
 

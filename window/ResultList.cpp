@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "Application.h"
+#include "Clipboard.h"
 #include "Errors.h"
 #include "FormDescription.h"
 #include "Layout.h"
 #include "ResultOrder.h"
+#include "UniqueAny.h"
 #include "WideText.h"
-#include "WinHandles.h"
 
 namespace quillmere::window {
 namespace {
