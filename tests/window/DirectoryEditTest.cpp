@@ -71,8 +71,9 @@ TEST(DroppedFolderTest, FileGivesItsFolderAndOneTrailingDelimiterGoes) {
 class TempFolders {
  public:
   TempFolders() {
-    tree_.Write(u"run1/acqus", "");
+    tree_.MakeFolder(u"run1");
     tree_.MakeFolder(u"run2");
+    tree_.Write(u"run1/acqus", "");
   }
   std::u16string Path(std::u16string_view relative) const { return tree_.Path(relative); }
 
