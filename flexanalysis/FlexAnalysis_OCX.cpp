@@ -6,9 +6,9 @@
 
 #include <new>
 
-#include "ComValues.h"
 #include "OleError.h"
-#include "Utf16Text.h"
+#include "UniqueAny.h"
+#include "WideText.h"
 
 namespace quillmere {
 
@@ -89,7 +89,7 @@ void TApplication_FA::Unsubscribe() noexcept {
 }
 
 void OpenAnalysis(ISIAnalyses& analyses, std::u16string_view fileName) {
-  const UniqueBstr name(ToWide(fileName));
+  const UniqueBstr name = NewBstr(ToWide(fileName));
   ComPtr<ISIAnalysis> analysis;
   ClearErrorInfo();
   const HRESULT result = analyses.Open(name.Get(), VARIANT_FALSE, analysis.Put());

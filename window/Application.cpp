@@ -4,24 +4,10 @@
 #include <commctrl.h>
 
 #include "ErrorReport.h"
+#include "ExecutablePath.h"
 #include "WideText.h"
 
 namespace quillmere::window {
-namespace {
-
-std::u16string ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) {
-      path.resize(length);
-      return FromWide(path);
-    }
-    path.resize(path.size() * 2);
-  }
-}
-
-}  // namespace
 
 void ShowErrorBox(HWND owner, const std::exception_ptr& failure) {
   const std::u16string text = WithFullStop(FailureMessage(failure));

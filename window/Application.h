@@ -8,10 +8,8 @@
 
 #include <exception>
 #include <string>
-#include <utility>
 
 #include "ComApartment.h"
-#include "WinHandles.h"
 
 namespace quillmere::window {
 
@@ -39,19 +37,6 @@ class TApplication {
 
   // The error box, modal to the main window.
   void ShowException(const std::exception_ptr& failure) const { ShowErrorBox(mainWindow_, failure); }
-
-  // Runs one handler; a failure that leaves it is shown in the error box and the caller carries on.
-  // Returns whether the handler ended normally.
-  template <typename Handler>
-  bool Guard(Handler&& handler) noexcept {
-    try {
-      std::forward<Handler>(handler)();
-      return true;
-    } catch (...) {
-      ShowException(std::current_exception());
-      return false;
-    }
-  }
 
  private:
   void Dispatch(MSG& message);

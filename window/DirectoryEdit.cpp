@@ -1,6 +1,6 @@
-// The start directory field: a subclass of a read-only EDIT (the platform itself refuses typing,
-// cutting, pasting, deleting and undo, and leaves selecting and copying), a folder button as a child
-// inside the field's right end, Alt+Down, drops, and the browsing and dropping rules.
+// The start directory field: a read-only EDIT taken over by the window base (the platform itself
+// refuses typing, cutting, pasting, deleting and undo, and leaves selecting and copying), a folder
+// button as a child inside the field's right end, Alt+Down, drops, and the browsing and dropping rules.
 #include "DirectoryEdit.h"
 
 #include <commctrl.h>
@@ -12,7 +12,6 @@
 namespace quillmere::window {
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
 constexpr int kButtonWidth = 21;
 
 bool IsDelimiter(char16_t c) { return c == u'\\' || c == u'/'; }
@@ -68,45 +67,51 @@ bool IsExistingDirectory(const std::u16string& path) {
 }
 
 TJvDirectoryEdit::~TJvDirectoryEdit() {
-  if (!edit_) return;
-  RemoveWindowSubclass(edit_, SubclassProc, kSubclassId);
-  DragAcceptFiles(edit_, FALSE);
-  DestroyWindow(button_);
+  if (!Handle()) return;
+  DragAcceptFiles(Handle(), FALSE);
+  button_.Destroy();
 }
 
 void TJvDirectoryEdit::Attach(HWND edit, int dpi) {
-  edit_ = edit;
+  Wnd::Attach(edit);
   dpi_ = dpi;
   // The button is a child of the field; clipping keeps the field's later painting off it.
-  SetWindowLongPtrW(edit_, GWL_STYLE, GetWindowLongPtrW(edit_, GWL_STYLE) | WS_CLIPCHILDREN);
-  folderIcon_.Reset(LoadFolderIcon());
-  // Drawn by the field: Wine's themed icon buttons inside an EDIT show no icon.
-  button_ = CreateWindowExW(0, L"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0, edit_,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
-  EnableWindow(button_, IsWindowEnabled(edit_));
-  SetWindowSubclass(edit_, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowLongPtrW(edit, GWL_STYLE, GetWindowLongPtrW(edit, GWL_STYLE) | WS_CLIPCHILDREN);
+  button_.Create(edit);
   LayOutButton();
-  DragAcceptFiles(edit_, TRUE);
+  DragAcceptFiles(edit, TRUE);
 }
 
-HBRUSH TJvDirectoryEdit::ControlColor(HDC dc) const {
-  if (!IsWindowEnabled(edit_)) return nullptr;
+void TJvDirectoryEdit::FolderButton::Create(HWND field) {
+  folderIcon_.Reset(LoadFolderIcon());
+  HWND button = CreateWindowExW(0, L"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, 0, 0, 0, 0,
+                                field, nullptr, GetModuleHandleW(nullptr), nullptr);
+  EnableWindow(button, IsWindowEnabled(field));
+  Attach(button);
+}
+
+void TJvDirectoryEdit::FolderButton::Destroy() noexcept {
+  if (HWND button = Handle()) DestroyWindow(button);
+}
+
+HBRUSH TJvDirectoryEdit::OnCtlColorStaticReflect(HDC dc) {
+  if (!IsWindowEnabled(Handle())) return nullptr;
   SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
   SetBkColor(dc, GetSysColor(COLOR_WINDOW));
   return GetSysColorBrush(COLOR_WINDOW);
 }
 
-std::u16string TJvDirectoryEdit::Text() const { return WindowText(edit_); }
+std::u16string TJvDirectoryEdit::Text() const { return WindowText(Handle()); }
 
 void TJvDirectoryEdit::SetText(const std::u16string& text) {
-  SetWindowTextW(edit_, AsWide(text));
+  SetWindowTextW(Handle(), AsWide(text));
   if (onChange_) onChange_(*this);
 }
 
 void TJvDirectoryEdit::Browse() {
   const std::u16string startingFolder = StartingFolder(Text(), initialDir_, IsExistingDirectory);
-  FolderChoice choice = BrowseForFolder(GetAncestor(edit_, GA_ROOT), dialogText_, startingFolder);
-  if (IsWindowVisible(edit_) && IsWindowEnabled(edit_)) SetFocus(edit_);
+  FolderChoice choice = BrowseForFolder(GetAncestor(Handle(), GA_ROOT), dialogText_, startingFolder);
+  if (IsWindowVisible(Handle()) && IsWindowEnabled(Handle())) SetFocus(Handle());
   if (onAfterDialog_) onAfterDialog_(*this, choice.Name, choice.Accepted);
   if (!choice.Accepted) return;
   SetText(choice.Name);
@@ -119,99 +124,72 @@ void TJvDirectoryEdit::DropFiles(HDROP drop) {
   SetText(DroppedFolder(path, IsExistingFile(path)));
 }
 
-template <typename Action>
-void TJvDirectoryEdit::Guarded(Action&& action) {
-  try {
-    action();
-  } catch (...) {
-    if (onFailure_) onFailure_(std::current_exception());
-  }
-}
-
-LRESULT CALLBACK TJvDirectoryEdit::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                UINT_PTR, DWORD_PTR self) {
-  auto& field = *reinterpret_cast<TJvDirectoryEdit*>(self);
-  if (message == WM_NCDESTROY) {
-    RemoveWindowSubclass(window, SubclassProc, kSubclassId);
-    field.edit_ = nullptr;
-    field.button_ = nullptr;
-    return DefSubclassProc(window, message, wParam, lParam);
-  }
-  return field.HandleMessage(message, wParam, lParam);
-}
-
-LRESULT TJvDirectoryEdit::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TJvDirectoryEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_SYSKEYDOWN:
       // Alt+Down alone; Shift or Ctrl with it is another key.
       if (wParam == VK_DOWN && (lParam & (1 << 29)) && GetKeyState(VK_SHIFT) >= 0 &&
           GetKeyState(VK_CONTROL) >= 0) {
-        Guarded([this] { Browse(); });
+        Browse();
         return 0;
       }
       break;
     case WM_COMMAND:
-      if (reinterpret_cast<HWND>(lParam) == button_ && HIWORD(wParam) == BN_CLICKED) {
-        Guarded([this] { Browse(); });
+      if (reinterpret_cast<HWND>(lParam) == Button() && HIWORD(wParam) == BN_CLICKED) {
+        Browse();
         return 0;
       }
       break;
     case WM_DROPFILES: {
-      const auto drop = reinterpret_cast<HDROP>(wParam);
-      Guarded([this, drop] { DropFiles(drop); });
-      DragFinish(drop);
+      const UniqueDrop drop(reinterpret_cast<HDROP>(wParam));
+      DropFiles(drop.Get());
       return 0;
     }
     case WM_PAINT: {
       // The edit paints over its child; the button paints itself again after it.
-      const LRESULT result = DefSubclassProc(edit_, message, wParam, lParam);
-      InvalidateRect(button_, nullptr, FALSE);
+      const LRESULT result = Default(message, wParam, lParam);
+      InvalidateRect(Button(), nullptr, FALSE);
       return result;
     }
-    case WM_DRAWITEM:
-      if (reinterpret_cast<const DRAWITEMSTRUCT*>(lParam)->hwndItem == button_) {
-        DrawButton(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
-        return TRUE;
-      }
-      break;
     case WM_ENABLE:
-      EnableWindow(button_, static_cast<BOOL>(wParam));
+      EnableWindow(Button(), static_cast<BOOL>(wParam));
       break;
     case WM_SIZE:
     case WM_SETFONT: {
       // A new font resets the margins, so the text could run under the button again.
-      const LRESULT result = DefSubclassProc(edit_, message, wParam, lParam);
+      const LRESULT result = Default(message, wParam, lParam);
       LayOutButton();
       return result;
     }
     default:
       break;
   }
-  return DefSubclassProc(edit_, message, wParam, lParam);
+  return Default(message, wParam, lParam);
 }
 
-void TJvDirectoryEdit::DrawButton(const DRAWITEMSTRUCT& item) const {
+bool TJvDirectoryEdit::FolderButton::OnDrawItemReflect(const DRAWITEMSTRUCT& item) {
   const bool pushed = item.itemState & ODS_SELECTED;
   const bool disabled = item.itemState & ODS_DISABLED;
   RECT frame = item.rcItem;
   DrawFrameControl(item.hDC, &frame, DFC_BUTTON,
                    DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0) | (disabled ? DFCS_INACTIVE : 0));
-  if (!folderIcon_) return;
+  if (!folderIcon_) return true;
   const int size = GetSystemMetrics(SM_CXSMICON);
   const int offset = pushed ? 1 : 0;
   const int left = item.rcItem.left + (item.rcItem.right - item.rcItem.left - size) / 2 + offset;
   const int top = item.rcItem.top + (item.rcItem.bottom - item.rcItem.top - size) / 2 + offset;
   DrawStateW(item.hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(folderIcon_.Get()), 0, left, top, size,
              size, DST_ICON | (disabled ? DSS_DISABLED : DSS_NORMAL));
+  return true;
 }
 
 void TJvDirectoryEdit::LayOutButton() {
   RECT client;
-  GetClientRect(edit_, &client);
+  GetClientRect(Handle(), &client);
   const int width = Scale(kButtonWidth, dpi_);
-  SetWindowPos(button_, nullptr, client.right - width, 0, width, client.bottom,
+  SetWindowPos(Button(), nullptr, client.right - width, 0, width, client.bottom,
                SWP_NOZORDER | SWP_NOACTIVATE);
-  SendMessageW(edit_, EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));
+  SendMessageW(Handle(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));
 }
 
 }  // namespace quillmere::window

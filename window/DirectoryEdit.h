@@ -7,11 +7,11 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <exception>
 #include <functional>
 #include <string>
 
-#include "WinHandles.h"
+#include "UniqueAny.h"
+#include "Wnd.h"
 
 namespace quillmere::window {
 
@@ -26,45 +26,34 @@ std::u16string DroppedFolder(const std::u16string& droppedPath, bool isFile);
 
 bool IsExistingDirectory(const std::u16string& path);
 
-class TJvDirectoryEdit {
+// The failures of the field's own actions (browse, drop) go to the handler of SetOnFailure.
+class TJvDirectoryEdit final : public quillmere::Wnd {
  public:
   // name and accepted may be changed by the handler; the field then uses what the handler left.
   using AfterDialogHandler =
       std::function<void(TJvDirectoryEdit& sender, std::u16string& name, bool& accepted)>;
   using ChangeHandler = std::function<void(TJvDirectoryEdit& sender)>;
-  // Receives a failure of the field's own actions (browse, drop), which must not leave a window procedure.
-  using FailureHandler = std::function<void(const std::exception_ptr& failure)>;
 
   TJvDirectoryEdit() = default;
-  TJvDirectoryEdit(const TJvDirectoryEdit&) = delete;
-  TJvDirectoryEdit& operator=(const TJvDirectoryEdit&) = delete;
-  ~TJvDirectoryEdit();
+  ~TJvDirectoryEdit() override;
 
   // Takes over edit, a single-line EDIT with ES_READONLY laid out for dpi: adds the folder button
   // inside its right end and accepts dropped files.
   void Attach(HWND edit, int dpi);
-  HWND Handle() const noexcept { return edit_; }
   // The field stands for its window wherever a window is expected.
-  operator HWND() const noexcept { return edit_; }
-  HWND Button() const noexcept { return button_; }
-
-  // For the parent's WM_CTLCOLORSTATIC from the field: a read-only EDIT is drawn grey like a disabled
-  // one unless its parent gives it the colours of a normal field. Null while the field is disabled,
-  // which keeps the platform's disabled look.
-  HBRUSH ControlColor(HDC dc) const;
+  operator HWND() const noexcept { return Handle(); }
+  HWND Button() const noexcept { return button_.Handle(); }
 
   std::u16string Text() const;
   // Sets the text and reports the change.
   void SetText(const std::u16string& text);
 
-  const std::u16string& DialogText() const noexcept { return dialogText_; }
   void SetDialogText(std::u16string text) { dialogText_ = std::move(text); }
   const std::u16string& InitialDir() const noexcept { return initialDir_; }
   void SetInitialDir(std::u16string folder) { initialDir_ = std::move(folder); }
 
   void SetOnAfterDialog(AfterDialogHandler handler) { onAfterDialog_ = std::move(handler); }
   void SetOnChange(ChangeHandler handler) { onChange_ = std::move(handler); }
-  void SetOnFailure(FailureHandler handler) { onFailure_ = std::move(handler); }
 
   // Opens the browser and applies the user's choice, as the folder button does.
   void Browse();
@@ -72,23 +61,31 @@ class TJvDirectoryEdit {
   void DropFiles(HDROP drop);
 
  private:
-  static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                       DWORD_PTR self);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void LayOutButton();
-  void DrawButton(const DRAWITEMSTRUCT& item) const;
-  template <typename Action>
-  void Guarded(Action&& action);
+  // The folder button: drawn by itself when the field reflects its WM_DRAWITEM, since Wine's themed
+  // icon buttons inside an EDIT show no icon.
+  class FolderButton final : public quillmere::Wnd {
+   public:
+    void Create(HWND field);
+    void Destroy() noexcept;
 
-  HWND edit_ = nullptr;
-  HWND button_ = nullptr;
+   private:
+    bool OnDrawItemReflect(const DRAWITEMSTRUCT& item) override;
+
+    UniqueIcon folderIcon_;
+  };
+
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // A read-only EDIT is drawn grey like a disabled one unless its parent gives it the colours of a
+  // normal field. Null while the field is disabled, which keeps the platform's disabled look.
+  HBRUSH OnCtlColorStaticReflect(HDC dc) override;
+  void LayOutButton();
+
+  FolderButton button_;
   int dpi_ = 96;
-  UniqueIcon folderIcon_;
   std::u16string dialogText_;
   std::u16string initialDir_;
   AfterDialogHandler onAfterDialog_;
   ChangeHandler onChange_;
-  FailureHandler onFailure_;
 };
 
 }  // namespace quillmere::window

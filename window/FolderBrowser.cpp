@@ -6,15 +6,14 @@
 #include <shobjidl.h>
 
 #include "Errors.h"
+#include "UniqueAny.h"
 #include "WideText.h"
-#include "WinHandles.h"
 
 namespace quillmere::window {
 namespace {
 
-void FreeTaskMemory(void* memory) noexcept { CoTaskMemFree(memory); }
-using UniqueItemList = UniqueHandle<PIDLIST_ABSOLUTE, &FreeTaskMemory>;
-using UniqueTaskText = UniqueHandle<PWSTR, &FreeTaskMemory>;
+using UniqueItemList = UniqueCoTaskMem<PIDLIST_ABSOLUTE>;
+using UniqueTaskText = UniqueCoTaskMem<PWSTR>;
 
 struct BrowseContext {
   HWND owner;

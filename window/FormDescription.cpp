@@ -3,8 +3,6 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-
 namespace quillmere::window {
 namespace {
 
@@ -53,10 +51,5 @@ const StartDirectoryDescription kStartDirectory{
     u"D:\\",
     u"Software\\Quillmere",
 };
-
-const ControlDescription& DescriptionOf(ControlId id) {
-  return *std::find_if(kControls.begin(), kControls.end(),
-                       [id](const ControlDescription& control) { return control.Id == id; });
-}
 
 }  // namespace quillmere::window

@@ -67,6 +67,4 @@ struct StartDirectoryDescription {
 };
 extern const StartDirectoryDescription kStartDirectory;
 
-const ControlDescription& DescriptionOf(ControlId id);
-
 }  // namespace quillmere::window

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "Application.h"
+#include "AtScopeExit.h"
 #include "Errors.h"
+#include "GdiScopes.h"
 #include "Layout.h"
 #include "WideText.h"
 
@@ -41,22 +43,23 @@ SIZE DesignClientSize(int dpi) { return {Scale(kForm.ClientSize.cx, dpi), Scale(
 }  // namespace
 
 int TfrmMain::ScreenDpi() noexcept {
-  HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : kDesignDpi;
-  if (screen) ReleaseDC(nullptr, screen);
+  const ScopedGetDC screen(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen.Get(), LOGPIXELSY) : kDesignDpi;
   return dpi > 0 ? dpi : kDesignDpi;
 }
 
 TfrmMain::TfrmMain(TApplication& application, int dpi) : application_(application), dpi_(dpi) {
-  RegisterWindowClass(WindowProc);
+  RegisterWindowClass(&Wnd::Thunk);
+  SetOnFailure([this](const std::exception_ptr& failure) { application_.ShowException(failure); });
   const SIZE client = DesignClientSize(dpi_);
   RECT frame{0, 0, client.cx, client.cy};
   AdjustWindowRectEx(&frame, kForm.Style, FALSE, kForm.ExStyle);
-  // WM_NCCREATE hands the window to handle_.
+  // WM_NCCREATE binds the window to the form.
   HWND window = CreateWindowExW(kForm.ExStyle, kWindowClass, kForm.Caption, kForm.Style, CW_USEDEFAULT,
                                 CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), this);
+                                nullptr, GetModuleHandleW(nullptr), static_cast<Wnd*>(this));
   if (!window) throw Exception(u"The main window cannot be created");
+  handle_.Reset(window);
 
   font_.Reset(CreateFontW(-MulDiv(kForm.FontPoints, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
@@ -72,7 +75,7 @@ TfrmMain::TfrmMain(TApplication& application, int dpi) : application_(applicatio
 }
 
 TfrmMain::~TfrmMain() {
-  if (application_.MainWindow() == handle_.Get()) application_.SetMainWindow(nullptr);
+  if (application_.MainWindow() == Handle()) application_.SetMainWindow(nullptr);
   // The controls send their last notifications while the members they reach still exist.
   handle_.Reset();
 }
@@ -82,13 +85,11 @@ TfrmMain::~TfrmMain() {
 RECT TfrmMain::DesignBounds(const ControlDescription& control, HWND child) const {
   RECT bounds = Scale(control.Bounds, dpi_);
   if (lstrcmpiW(control.ClassName, L"STATIC") != 0) return bounds;
-  HDC dc = GetDC(child);
+  const ScopedGetDC dc(child);
   if (!dc) return bounds;
-  HGDIOBJ previous = SelectObject(dc, font_.Get());
+  const ScopedSelectObject font(dc.Get(), font_.Get());
   SIZE text{};
-  GetTextExtentPoint32W(dc, control.Text, lstrlenW(control.Text), &text);
-  SelectObject(dc, previous);
-  ReleaseDC(child, dc);
+  GetTextExtentPoint32W(dc.Get(), control.Text, lstrlenW(control.Text), &text);
   bounds.right = std::max(bounds.right, bounds.left + text.cx);
   bounds.bottom = std::max(bounds.bottom, bounds.top + text.cy);
   return bounds;
@@ -100,7 +101,7 @@ void TfrmMain::CreateControls() {
     const RECT bounds = Scale(control.Bounds, dpi_);
     HWND child = CreateWindowExW(
         control.ExStyle, control.ClassName, control.Text, WS_CHILD | WS_VISIBLE | control.Style, bounds.left,
-        bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, handle_.Get(),
+        bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top, Handle(),
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(control.Id)), GetModuleHandleW(nullptr), nullptr);
     if (!child) {
       throw Exception(u"The control " + FromWide(control.Name) + u" cannot be created");
@@ -129,11 +130,11 @@ void TfrmMain::SetClientSize() {
   const SIZE wanted = DesignClientSize(dpi_);
   RECT client;
   RECT window;
-  GetClientRect(handle_.Get(), &client);
-  GetWindowRect(handle_.Get(), &window);
+  GetClientRect(Handle(), &client);
+  GetWindowRect(Handle(), &window);
   const int width = (window.right - window.left) + wanted.cx - client.right;
   const int height = (window.bottom - window.top) + wanted.cy - client.bottom;
-  SetWindowPos(handle_.Get(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(Handle(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TfrmMain::LayOut(SIZE clientSize) {
@@ -148,9 +149,9 @@ void TfrmMain::LayOut(SIZE clientSize) {
 }
 
 void TfrmMain::Show(int showCommand) {
-  FormShow(handle_.Get());
-  ShowWindow(handle_.Get(), showCommand);
-  UpdateWindow(handle_.Get());
+  FormShow(Handle());
+  ShowWindow(Handle(), showCommand);
+  UpdateWindow(Handle());
   SetFocus(JvDirectoryEdit);
 }
 
@@ -164,14 +165,14 @@ void TfrmMain::SetBusy(bool busy) {
   POINT position;
   if (GetCursorPos(&position)) {
     HWND under = WindowFromPoint(position);
-    if (under == handle_.Get() || under == Label1 || under == Label2) {
+    if (under == Handle() || under == Label1 || under == Label2) {
       SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW));
     }
   }
 }
 
 void TfrmMain::FocusNextControl(bool previous) {
-  HWND next = GetNextDlgTabItem(handle_.Get(), GetFocus(), previous);
+  HWND next = GetNextDlgTabItem(Handle(), GetFocus(), previous);
   if (!next) return;
   SetFocus(next);
   if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
@@ -188,87 +189,66 @@ void TfrmMain::OnCommand(int id, int code) {
   }
   if (code != BN_CLICKED) return;
   if (id == static_cast<int>(ControlId::btnSearch)) {
-    application_.Guard([&] { btnSearchClick(btnSearch); });
+    btnSearchClick(btnSearch);
   } else if (id == static_cast<int>(ControlId::btnOpenInFlex)) {
-    application_.Guard([&] { btnOpenInFlexClick(btnOpenInFlex); });
+    btnOpenInFlexClick(btnOpenInFlex);
+  }
+}
+
+bool TfrmMain::OnSetCursor(HWND under, int hitTest) {
+  if (hitTest != HTCLIENT || (under != Handle() && under != Label1 && under != Label2)) return false;
+  SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW));
+  return true;
+}
+
+void TfrmMain::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(lParam)) {
+    SetFocus(reinterpret_cast<HWND>(wParam));
+  } else {
+    FocusNextControl(wParam != 0);
+  }
+}
+
+void TfrmMain::OnActivate(bool inactive) {
+  if (inactive) {
+    HWND focus = GetFocus();
+    if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
+  } else if (lastFocus_ && IsWindow(lastFocus_)) {
+    SetFocus(lastFocus_);
   }
 }
 
 void TfrmMain::OnClose() {
-  application_.Guard([&] {
-    TCloseAction action = TCloseAction::caHide;
-    FormClose(handle_.Get(), action);
-    // A search that is running goes on to its end; the event loop stops after its handler returns.
+  TCloseAction action = TCloseAction::caHide;
+  // A search that is running goes on to its end; the event loop stops after its handler returns. A
+  // failure of FormClose (a registry that refuses the write) is shown, and the window still closes.
+  const AtScopeExit terminate([&] {
     if (action != TCloseAction::caNone) application_.Terminate();
   });
+  FormClose(Handle(), action);
 }
 
-LRESULT CALLBACK TfrmMain::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    auto* form = static_cast<TfrmMain*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    form->handle_.Reset(window);
-    return DefWindowProcW(window, message, wParam, lParam);
-  }
-  auto* form = reinterpret_cast<TfrmMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_NCDESTROY && form) {
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    // The window is gone; nothing is left to destroy.
-    static_cast<void>(form->handle_.Release());
-    form = nullptr;
-  }
-  if (!form) return DefWindowProcW(window, message, wParam, lParam);
-  return form->HandleMessage(message, wParam, lParam);
+void TfrmMain::OnDestroyed() noexcept {
+  // The window is gone; nothing is left to destroy.
+  static_cast<void>(handle_.Release());
 }
 
-LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  HWND window = handle_.Get();
+LRESULT TfrmMain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       OnCommand(LOWORD(wParam), HIWORD(wParam));
       return 0;
-    case WM_NOTIFY: {
-      const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-      if (header.hwndFrom == JvListView1.Handle()) {
-        LRESULT result = 0;
-        bool handled = false;
-        application_.Guard([&] { handled = JvListView1.HandleNotify(header, result); });
-        if (handled) return result;
-      }
-      break;
-    }
     case WM_SIZE:
       LayOut({LOWORD(lParam), HIWORD(lParam)});
       return 0;
-    case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) == JvDirectoryEdit.Handle()) {
-        if (HBRUSH brush = JvDirectoryEdit.ControlColor(reinterpret_cast<HDC>(wParam))) {
-          return reinterpret_cast<LRESULT>(brush);
-        }
-      }
+    case WM_SETCURSOR:
+      if (OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
       break;
-    case WM_SETCURSOR: {
-      HWND under = reinterpret_cast<HWND>(wParam);
-      if (LOWORD(lParam) == HTCLIENT && (under == window || under == Label1 || under == Label2)) {
-        SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW));
-        return TRUE;
-      }
-      break;
-    }
     case WM_NEXTDLGCTL:
-      if (LOWORD(lParam)) {
-        SetFocus(reinterpret_cast<HWND>(wParam));
-      } else {
-        FocusNextControl(wParam != 0);
-      }
+      OnNextDialogControl(wParam, lParam);
       return 0;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus && IsChild(window, focus)) lastFocus_ = focus;
-      } else if (lastFocus_ && IsWindow(lastFocus_)) {
-        SetFocus(lastFocus_);
-      }
+      OnActivate(LOWORD(wParam) == WA_INACTIVE);
       return 0;
     case WM_CLOSE:
       OnClose();
@@ -277,7 +257,7 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       application_.Terminate();
       return 0;
   }
-  return DefWindowProcW(window, message, wParam, lParam);
+  return Default(message, wParam, lParam);
 }
 
 }  // namespace quillmere::window

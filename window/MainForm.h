@@ -1,14 +1,12 @@
 // The main window frmMain: its controls made from the description table, their layout, the window's
-// own pointer, the two buttons' states and the search from the window. The handlers of the start
-// directory and of the Open button live in their own files.
+// own pointer, the two buttons' states and the search from the window. Its messages reach the On*
+// members through the window base; a failure of a handler is shown in the error box. The handlers
+// of the start directory and of the Open button live in their own files.
 //
 // The start directory field JvDirectoryEdit takes over the read-only EDIT that the table makes;
 // SetStartDirectory() sets the field's text, which the search root follows, StartDirectory() reads
 // the field. FormShow, FormClose and JvDirectoryEditAfterDialog live in MainFormStartDirectory.cpp.
-//
-// For the flexAnalysis link's owner: btnOpenInFlexClick is wired to the Open button; JvListView1
-// answers RowCount(), Selected(i) and Caption(i) by display index. The link component goes beside
-// JvSearchFiles1 below.
+// btnOpenInFlexClick opens the list's selected rows through the flexAnalysis link Application_FA1.
 #pragma once
 
 #include <windows.h>
@@ -21,7 +19,8 @@
 #include "FormDescription.h"
 #include "RegistryStorage.h"
 #include "ResultList.h"
-#include "WinHandles.h"
+#include "UniqueAny.h"
+#include "Wnd.h"
 
 namespace quillmere::window {
 
@@ -35,7 +34,7 @@ struct TJvSearchFiles {
 // What a close request does once FormClose has run: caNone keeps the window open.
 enum class TCloseAction { caNone, caHide };
 
-class TfrmMain {
+class TfrmMain final : public quillmere::Wnd {
  public:
   // Creates the window and its controls, hidden; dpi is the screen density it is laid out for.
   // Throws quillmere::Exception when the window cannot be created.
@@ -47,12 +46,9 @@ class TfrmMain {
   // Runs FormShow, then shows the window with the focus in the first control.
   void Show(int showCommand);
 
-  HWND Handle() const noexcept { return handle_.Get(); }
-  HWND Control(ControlId id) const noexcept { return GetDlgItem(handle_.Get(), static_cast<int>(id)); }
-  int Dpi() const noexcept { return dpi_; }
+  HWND Control(ControlId id) const noexcept { return GetDlgItem(Handle(), static_cast<int>(id)); }
   static int ScreenDpi() noexcept;
 
-  HWND DirectoryEditHandle() const noexcept { return JvDirectoryEdit.Handle(); }
   void SetStartDirectory(const std::u16string& path);
   std::u16string StartDirectory() const;
 
@@ -79,8 +75,8 @@ class TfrmMain {
   quillmere::TApplication_FA Application_FA1;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void OnDestroyed() noexcept override;
   void CreateControls();
   void AttachStartDirectory();
   void SetClientSize();
@@ -88,12 +84,15 @@ class TfrmMain {
   RECT DesignBounds(const ControlDescription& control, HWND child) const;
   void SetBusy(bool busy);
   void OnCommand(int id, int code);
+  bool OnSetCursor(HWND under, int hitTest);
+  void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
+  void OnActivate(bool inactive);
   void OnClose();
   void FocusNextControl(bool previous);
 
   TApplication& application_;
   const int dpi_;
-  UniqueWindow handle_;
+  UniqueWindow handle_;  // the same window as Handle(), owned: destroyed with the form
   UniqueFont font_;
   UniqueIcon icon_;
   UniqueIcon smallIcon_;

@@ -4,9 +4,9 @@
 // before a failure reaches the error box.
 #include <chrono>
 #include <string>
-#include <utility>
 
 #include "Application.h"
+#include "AtScopeExit.h"
 #include "MainForm.h"
 #include "Search.h"
 #include "WideText.h"
@@ -17,19 +17,6 @@ namespace {
 // Drawing the list after every added row would cost more than the search itself, so while a search
 // runs the list is drawn at the pumps about ten times a second.
 constexpr std::chrono::milliseconds kListRefreshInterval{100};
-
-// Runs an action when the scope is left, normally or by a failure.
-template <typename Action>
-class AtScopeExit {
- public:
-  explicit AtScopeExit(Action action) : action_(std::move(action)) {}
-  AtScopeExit(const AtScopeExit&) = delete;
-  AtScopeExit& operator=(const AtScopeExit&) = delete;
-  ~AtScopeExit() { action_(); }
-
- private:
-  Action action_;
-};
 
 }  // namespace
 

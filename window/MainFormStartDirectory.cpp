@@ -27,10 +27,10 @@ void TfrmMain::AttachStartDirectory() {
 // The search root follows the field's new text.
 void TfrmMain::FormShow(HWND) { JvDirectoryEdit.SetText(JvAppRegistryStorage1.ReadString(kLastPath, u"")); }
 
+// A registry that refuses the write must not keep the window open for good: OnClose lets the window
+// close before the failure reaches the error box.
 void TfrmMain::FormClose(HWND, TCloseAction&) {
-  // A registry that refuses the write must not keep the window open for good: the failure is shown
-  // and the window still closes.
-  application_.Guard([this] { JvAppRegistryStorage1.WriteString(kLastPath, JvDirectoryEdit.Text()); });
+  JvAppRegistryStorage1.WriteString(kLastPath, JvDirectoryEdit.Text());
 }
 
 void TfrmMain::JvDirectoryEditAfterDialog(HWND, std::u16string& Name, bool& Action) {

@@ -6,14 +6,11 @@
 #include <utility>
 #include <vector>
 
+#include "UniqueAny.h"
 #include "WideText.h"
-#include "WinHandles.h"
 
 namespace quillmere::window {
 namespace {
-
-void FreeKey(HKEY key) noexcept { RegCloseKey(key); }
-using UniqueKey = UniqueHandle<HKEY, &FreeKey>;
 
 bool IsTextKind(DWORD kind) { return kind == REG_SZ || kind == REG_EXPAND_SZ || kind == REG_BINARY; }
 

@@ -22,8 +22,6 @@ class TJvAppRegistryStorage {
   explicit TJvAppRegistryStorage(std::u16string root, HKEY regRoot = HKEY_CURRENT_USER,
                                  std::u16string regRootName = u"HKEY_CURRENT_USER");
 
-  const std::u16string& Root() const noexcept { return root_; }
-
   // The value as text: REG_SZ, REG_EXPAND_SZ (references not expanded) and REG_BINARY are taken as
   // UTF-16 less their terminating zero. Anything else, and every failure, gives defaultValue.
   std::u16string ReadString(const std::u16string& valueName, const std::u16string& defaultValue) const;

@@ -8,20 +8,20 @@
 #include <vector>
 
 #include "Application.h"
+#include "Clipboard.h"
 #include "Errors.h"
 #include "FormDescription.h"
 #include "Layout.h"
 #include "ResultOrder.h"
 #include "RowText.h"
+#include "UniqueAny.h"
 #include "WideText.h"
-#include "WinHandles.h"
 
 namespace quillmere::window {
 namespace {
 
 // Posted when a row is added to the empty list; wParam is that row's serial.
 constexpr UINT kSelectFirstRowMessage = WM_APP + 1;
-constexpr UINT_PTR kSubclassId = 1;
 constexpr LPARAM kDescending = 0x100;
 
 const ResultRow& RowOf(LPARAM item) { return *reinterpret_cast<const ResultRow*>(item); }
@@ -35,16 +35,8 @@ int CALLBACK HeaderOrder(LPARAM a, LPARAM b, LPARAM sort) {
 
 }  // namespace
 
-TJvListView::~TJvListView() {
-  if (handle_ && IsWindow(handle_)) {
-    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listViewProc_));
-  }
-}
-
 void TJvListView::Attach(HWND listView, int dpi, TApplication& application) {
-  handle_ = listView;
-  application_ = &application;
-  ListView_SetExtendedListViewStyle(handle_, LVS_EX_DOUBLEBUFFER);
+  ListView_SetExtendedListViewStyle(listView, LVS_EX_DOUBLEBUFFER);
   for (size_t i = 0; i < kListColumns.size(); ++i) {
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
@@ -52,17 +44,14 @@ void TJvListView::Attach(HWND listView, int dpi, TApplication& application) {
     column.cx = Scale(kListColumns[i].Width, dpi);
     column.pszText = const_cast<wchar_t*>(kListColumns[i].Caption);
     column.iSubItem = static_cast<int>(i);
-    ListView_InsertColumn(handle_, static_cast<int>(i), &column);
+    ListView_InsertColumn(listView, static_cast<int>(i), &column);
   }
-  // Replacing the procedure, not SetWindowSubclass: under Wine every message to a window with a
-  // subclass callback costs a lookup of over 100 us, and a search sends several per added row.
-  SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  listViewProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListProc)));
+  Wnd::Attach(listView);
+  SetOnFailure([&application](const std::exception_ptr& failure) { application.ShowException(failure); });
 }
 
 void TJvListView::Clear() {
-  ListView_DeleteAllItems(handle_);
+  ListView_DeleteAllItems(Handle());
   rows_.clear();
   lastAppended_ = nullptr;
   lastAppendedIndex_ = -1;
@@ -70,13 +59,13 @@ void TJvListView::Clear() {
 }
 
 void TJvListView::BeginUpdate() {
-  if (updateDepth_++ == 0) SendMessageW(handle_, WM_SETREDRAW, FALSE, 0);
+  if (updateDepth_++ == 0) SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
 }
 
 void TJvListView::EndUpdate() {
   if (updateDepth_ > 0 && --updateDepth_ == 0) {
-    SendMessageW(handle_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(handle_, nullptr, TRUE);
+    SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(Handle(), nullptr, TRUE);
   }
 }
 
@@ -84,13 +73,13 @@ ResultRow* TJvListView::RowAt(int index) const noexcept {
   LVITEMW item{};
   item.mask = LVIF_PARAM;
   item.iItem = index;
-  return ListView_GetItem(handle_, &item) ? reinterpret_cast<ResultRow*>(item.lParam) : nullptr;
+  return ListView_GetItem(Handle(), &item) ? reinterpret_cast<ResultRow*>(item.lParam) : nullptr;
 }
 
-int TJvListView::RowCount() const noexcept { return ListView_GetItemCount(handle_); }
+int TJvListView::RowCount() const noexcept { return ListView_GetItemCount(Handle()); }
 
 bool TJvListView::Selected(int index) const noexcept {
-  return ListView_GetItemState(handle_, index, LVIS_SELECTED) & LVIS_SELECTED;
+  return ListView_GetItemState(Handle(), index, LVIS_SELECTED) & LVIS_SELECTED;
 }
 
 const ResultRow& TJvListView::Row(int index) const {
@@ -125,7 +114,7 @@ bool TJvListView::IsInCaptionOrder() const noexcept {
 }
 
 void TJvListView::SortByCaption() {
-  ListView_SortItems(handle_, CaptionOrder, 0);
+  ListView_SortItems(Handle(), CaptionOrder, 0);
   inCaptionOrder_ = true;
 }
 
@@ -137,7 +126,7 @@ void TJvListView::AppendRow(const std::u16string& filename) {
   item.iItem = inCaptionOrder_ ? InsertionIndex(row) : RowCount();
   item.pszText = LPSTR_TEXTCALLBACKW;
   item.lParam = reinterpret_cast<LPARAM>(&row);
-  int index = ListView_InsertItem(handle_, &item);
+  int index = ListView_InsertItem(Handle(), &item);
   if (index < 0) {
     rows_.pop_back();
     throw Exception(u"The result list cannot take another row");
@@ -147,20 +136,20 @@ void TJvListView::AppendRow(const std::u16string& filename) {
     LVFINDINFOW find{};
     find.flags = LVFI_PARAM;
     find.lParam = item.lParam;
-    index = ListView_FindItem(handle_, -1, &find);
+    index = ListView_FindItem(Handle(), -1, &find);
   }
   lastAppended_ = &row;
   lastAppendedIndex_ = index;
-  if (wasEmpty) PostMessageW(handle_, kSelectFirstRowMessage, static_cast<WPARAM>(row.Serial), 0);
+  if (wasEmpty) PostMessageW(Handle(), kSelectFirstRowMessage, static_cast<WPARAM>(row.Serial), 0);
 }
 
 void TJvListView::AddValue(const std::u16string& value) {
   if (!lastAppended_ || lastAppended_->Values.size() >= kListColumns.size() - 1) return;
   lastAppended_->Values.push_back(value);
   if (RowAt(lastAppendedIndex_) == lastAppended_) {
-    ListView_RedrawItems(handle_, lastAppendedIndex_, lastAppendedIndex_);
+    ListView_RedrawItems(Handle(), lastAppendedIndex_, lastAppendedIndex_);
   } else {
-    InvalidateRect(handle_, nullptr, FALSE);
+    InvalidateRect(Handle(), nullptr, FALSE);
   }
 }
 
@@ -173,10 +162,10 @@ int TJvListView::IndexOfSerial(std::uint64_t serial) const noexcept {
 }
 
 void TJvListView::SelectFirstRow(std::uint64_t serial) {
-  if (ListView_GetSelectedCount(handle_) != 0) return;
+  if (ListView_GetSelectedCount(Handle()) != 0) return;
   const int index = IndexOfSerial(serial);
   if (index >= 0)
-    ListView_SetItemState(handle_, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(Handle(), index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void TJvListView::SortByColumn(int column) {
@@ -186,7 +175,7 @@ void TJvListView::SortByColumn(int column) {
   } else {
     reverseMarker_ = column;
   }
-  ListView_SortItems(handle_, HeaderOrder, column | (descending ? kDescending : 0));
+  ListView_SortItems(Handle(), HeaderOrder, column | (descending ? kDescending : 0));
   inCaptionOrder_ = IsInCaptionOrder();
 }
 
@@ -200,7 +189,7 @@ void TJvListView::SetCaption(int index, const std::u16string& caption) {
 void TJvListView::CopyToClipboard() const {
   RowTextString copied;
   RowTextWriter writer(copied);
-  const bool onlySelected = ListView_GetSelectedCount(handle_) != 0;
+  const bool onlySelected = ListView_GetSelectedCount(Handle()) != 0;
   const int count = RowCount();
   for (int i = 0; i < count; ++i) {
     if (onlySelected && !Selected(i)) continue;
@@ -218,7 +207,7 @@ void TJvListView::CopyToClipboard() const {
   std::memcpy(target, text.c_str(), bytes);
   GlobalUnlock(memory.Get());
 
-  OpenClipboardScope clipboard(handle_);
+  OpenClipboardScope clipboard(Handle());
   if (!clipboard.IsOpen()) throw Exception(u"Cannot open clipboard");
   EmptyClipboard();
   if (!SetClipboardData(CF_UNICODETEXT, memory.Get())) throw Exception(u"Cannot copy to the clipboard");
@@ -226,7 +215,7 @@ void TJvListView::CopyToClipboard() const {
   static_cast<void>(memory.Release());
 }
 
-bool TJvListView::HandleNotify(const NMHDR& header, LRESULT& result) {
+bool TJvListView::OnNotifyReflect(const NMHDR& header, LRESULT& result) {
   switch (header.code) {
     case LVN_GETDISPINFOW: {
       auto& info = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header));
@@ -248,20 +237,16 @@ bool TJvListView::HandleNotify(const NMHDR& header, LRESULT& result) {
       // The list view names the edited row by its index at the start; rows may move before the end.
       const ResultRow* row = RowAt(reinterpret_cast<const NMLVDISPINFOW&>(header).item.iItem);
       editedSerial_ = row ? row->Serial : 0;
-      editCancelled_ = false;
-      if (HWND editor = ListView_GetEditControl(handle_)) {
-        SetWindowSubclass(editor, EditorProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
-      }
+      editor_.Begin(ListView_GetEditControl(Handle()));
       result = FALSE;
       return true;
     }
     case LVN_ENDLABELEDITW: {
       const auto& info = reinterpret_cast<const NMLVDISPINFOW&>(header);
       const int index = IndexOfSerial(std::exchange(editedSerial_, 0));
-      if (const std::optional<std::u16string> caption = AcceptedEdit(info.item.pszText);
-          caption && index >= 0) {
-        SetCaption(index, *caption);
-      }
+      const std::optional<std::u16string> caption = AcceptedEdit(info.item.pszText);
+      editor_.End();
+      if (caption && index >= 0) SetCaption(index, *caption);
       // The row's caption is ours; the list view must not set a text of its own.
       result = FALSE;
       return true;
@@ -279,38 +264,38 @@ bool TJvListView::HandleNotify(const NMHDR& header, LRESULT& result) {
 // edit that was not ended by Esc and leaves the editor empty counts as the empty caption.
 std::optional<std::u16string> TJvListView::AcceptedEdit(const wchar_t* notifiedText) const {
   if (notifiedText) return FromWide(notifiedText);
-  HWND editor = ListView_GetEditControl(handle_);
-  if (!editCancelled_ && editor && GetWindowTextLengthW(editor) == 0) return std::u16string();
+  HWND editor = ListView_GetEditControl(Handle());
+  if (!editor_.Cancelled() && editor && GetWindowTextLengthW(editor) == 0) return std::u16string();
   return std::nullopt;
 }
 
-LRESULT CALLBACK TJvListView::EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                         DWORD_PTR self) {
-  if (message == WM_KEYDOWN && wParam == VK_ESCAPE)
-    reinterpret_cast<TJvListView*>(self)->editCancelled_ = true;
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(window, EditorProc, kSubclassId);
-  return DefSubclassProc(window, message, wParam, lParam);
+void TJvListView::CaptionEditor::Begin(HWND editor) {
+  cancelled_ = false;
+  if (editor) {
+    Attach(editor);
+  } else {
+    Detach();
+  }
 }
 
-LRESULT CALLBACK TJvListView::ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto& list = *reinterpret_cast<TJvListView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  const WNDPROC listViewProc = list.listViewProc_;
+LRESULT TJvListView::CaptionEditor::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN && wParam == VK_ESCAPE) cancelled_ = true;
+  return Default(message, wParam, lParam);
+}
+
+LRESULT TJvListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_KEYUP:
       if (wParam == 'C' && GetKeyState(VK_CONTROL) < 0) {
-        list.application_->Guard([&] { list.CopyToClipboard(); });
+        CopyToClipboard();
         return 0;
       }
       break;
     case kSelectFirstRowMessage:
-      list.SelectFirstRow(static_cast<std::uint64_t>(wParam));
+      SelectFirstRow(static_cast<std::uint64_t>(wParam));
       return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listViewProc));
-      list.handle_ = nullptr;
-      break;
   }
-  return CallWindowProcW(listViewProc, window, message, wParam, lParam);
+  return Default(message, wParam, lParam);
 }
 
 }  // namespace quillmere::window

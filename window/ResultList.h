@@ -18,23 +18,20 @@
 
 #include "ResultRow.h"
 #include "Search.h"
+#include "Wnd.h"
 
 namespace quillmere::window {
 
 class TApplication;
 
-class TJvListView final : public quillmere::SpectrumRowSink {
+class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSink {
  public:
   TJvListView() = default;
-  TJvListView(const TJvListView&) = delete;
-  TJvListView& operator=(const TJvListView&) = delete;
-  ~TJvListView();
 
   // Takes over a list view control made from the window's description: columns, scaled to dpi,
-  // and the handling of its keys. Its notifications reach HandleNotify through the parent; failures
-  // of its own actions (copying) go to the application's error box.
+  // and the handling of its keys. Its notifications come back to it from the parent; failures of
+  // its own actions (copying) go to the application's error box.
   void Attach(HWND listView, int dpi, TApplication& application);
-  HWND Handle() const noexcept { return handle_; }
 
   // Removes every row with its selection and focus; the reverse marker stays.
   void Clear();
@@ -61,13 +58,23 @@ class TJvListView final : public quillmere::SpectrumRowSink {
   // Puts the header line and the selected rows, or every row when none is selected, on the clipboard.
   void CopyToClipboard() const;
 
-  // The list view's notifications to its parent; returns true when it has answered in result.
-  bool HandleNotify(const NMHDR& header, LRESULT& result);
-
  private:
-  static LRESULT CALLBACK ListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK EditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                     DWORD_PTR self);
+  // The list view's caption editor, taken over while an edit lasts to see whether Esc ended it.
+  class CaptionEditor final : public quillmere::Wnd {
+   public:
+    void Begin(HWND editor);
+    void End() noexcept { Detach(); }
+    bool Cancelled() const noexcept { return cancelled_; }
+
+   private:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    bool cancelled_ = false;
+  };
+
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The list view's notifications to its parent; returns true when it has answered in result.
+  bool OnNotifyReflect(const NMHDR& header, LRESULT& result) override;
   std::optional<std::u16string> AcceptedEdit(const wchar_t* notifiedText) const;
   ResultRow* RowAt(int index) const noexcept;
   int InsertionIndex(const ResultRow& row) const noexcept;
@@ -77,17 +84,14 @@ class TJvListView final : public quillmere::SpectrumRowSink {
   int IndexOfSerial(std::uint64_t serial) const noexcept;
   void SelectFirstRow(std::uint64_t serial);
 
-  HWND handle_ = nullptr;
-  WNDPROC listViewProc_ = nullptr;  // the list view's own procedure, which ListProc passes on to
-  TApplication* application_ = nullptr;
   std::deque<ResultRow> rows_;  // in the order added; the list view holds pointers into it
   ResultRow* lastAppended_ = nullptr;
   int lastAppendedIndex_ = -1;
   std::uint64_t nextSerial_ = 1;
   bool inCaptionOrder_ = true;
   std::uint64_t editedSerial_ = 0;  // the row whose caption is being edited; 0 for none
-  bool editCancelled_ = false;      // Esc was pressed in the caption editor
-  int updateDepth_ = 0;
+  CaptionEditor editor_;
+  int updateDepth_ = 0;  // nesting of BeginUpdate
   std::optional<int> reverseMarker_;
 };
 

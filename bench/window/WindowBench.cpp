@@ -38,7 +38,7 @@ std::vector<std::u16string> Captions(int count) {
     const std::wstring path = L"D:\\Data\\Plate" + std::to_wstring(i / 480) + L"\\Sample" +
                               std::to_wstring(i / 96 % 5) + L"\\0_" + wchar_t(L'A' + i / 12 % 8) +
                               std::to_wstring(1 + i % 12) + L"\\1\\1SLin\\acqus";
-    captions.push_back(quillmere::window::FromWide(path));
+    captions.push_back(quillmere::FromWide(path));
   }
   std::shuffle(captions.begin(), captions.end(), std::mt19937(20240101));
   return captions;
@@ -65,7 +65,7 @@ double BaselineAdd(HWND parent, const std::vector<std::u16string>& captions) {
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = ListView_GetItemCount(list);
-    item.pszText = const_cast<wchar_t*>(quillmere::window::AsWide(row.Caption));
+    item.pszText = const_cast<wchar_t*>(quillmere::AsWide(row.Caption));
     item.lParam = reinterpret_cast<LPARAM>(&row);
     ListView_InsertItem(list, &item);
     ListView_SortItems(list, ByCaption, 0);
@@ -124,7 +124,7 @@ int Search(const wchar_t* root, const wchar_t* text) {
   quillmere::window::TfrmMain form(application);
   form.Show(SW_SHOWNORMAL);
   application.ProcessMessages();
-  form.SetStartDirectory(quillmere::window::FromWide(root));
+  form.SetStartDirectory(quillmere::FromWide(root));
   SetWindowTextW(form.edSearchText, text);
   const auto start = Clock::now();
   SendMessageW(form.btnSearch, BM_CLICK, 0, 0);

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace quillmere {
@@ -26,6 +27,10 @@ class Exception : public std::exception {
   std::string utf8_;
   std::u16string file_;
 };
+
+// The text without its trailing blanks, control characters and full stops: the systems' error texts
+// end in full stops and line breaks that the messages drop.
+std::u16string TrimErrorText(std::u16string_view text);
 
 // A file cannot be opened for reading.
 class EFOpenError : public Exception {

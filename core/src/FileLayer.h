@@ -68,7 +68,4 @@ struct DirectoryIdentity {
 // The identity of the directory a path leads to (links followed); empty when it cannot be told.
 std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path);
 
-// The system's description of a failure without trailing blanks, control characters and full stops.
-std::u16string TrimReason(std::u16string reason);
-
 }  // namespace quillmere::files

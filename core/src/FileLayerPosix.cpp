@@ -35,7 +35,7 @@ constexpr std::array<char16_t, 256> BuildWindows1252() {
 
 constexpr std::array<char16_t, 256> kWindows1252 = BuildWindows1252();
 
-std::u16string Reason(int error) { return TrimReason(NameFromBytes(std::strerror(error))); }
+std::u16string Reason(int error) { return TrimErrorText(NameFromBytes(std::strerror(error))); }
 
 class FileDescriptor {
  public:

@@ -1,6 +1,7 @@
 // The file layer on Windows: CreateFileW with read sharing only, the system's ANSI code page,
 // FindFirstFileExW listings with the real hidden and system marks, and the system's error texts.
-// Texts are UTF-16 on both sides, so paths pass as they are.
+// Texts are UTF-16 on both sides, so paths pass as they are. Handles and error texts come from the
+// Win32 foundation's header-only owners.
 #ifdef _WIN32
 
 #include <windows.h>
@@ -13,6 +14,8 @@
 #include "Errors.h"
 #include "FileLayer.h"
 #include "FindFirstFileSeam.h"
+#include "SystemErrorText.h"
+#include "UniqueAny.h"
 
 namespace quillmere::files {
 namespace {
@@ -24,49 +27,13 @@ std::atomic<bool> onlyStandardListing{false};
 const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 std::u16string Reason(DWORD error) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::u16string text;
-  if (length != 0 && buffer) text.assign(reinterpret_cast<const char16_t*>(buffer), length);
-  LocalFree(buffer);
+  std::u16string text = SystemErrorText(error);
   if (text.empty()) {
     const std::string code = std::to_string(error);
     text = u"System error " + std::u16string(code.begin(), code.end());
   }
-  return TrimReason(std::move(text));
+  return text;
 }
-
-class FileHandle {
- public:
-  explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
-
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE handle) : handle_(handle) {}
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  ~FindHandle() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  HANDLE get() const { return handle_; }
-  // Closes now and tells whether that worked; the destructor then has nothing left to do.
-  bool Close() { return FindClose(std::exchange(handle_, INVALID_HANDLE_VALUE)) != 0; }
-
- private:
-  HANDLE handle_;
-};
 
 [[noreturn]] void ThrowOpenError(const std::u16string& path, DWORD error) {
   throw EFOpenError(u"Datei " + path + u" kann nicht geöffnet werden. " + Reason(error));
@@ -88,19 +55,19 @@ HANDLE FindFirst(const std::u16string& pattern, WIN32_FIND_DATAW& data) {
 }  // namespace
 
 void ReadWholeFile(const std::u16string& path, std::string& bytes) {
-  const FileHandle file(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE) ThrowOpenError(path, GetLastError());
+  const UniqueKernelHandle file(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) ThrowOpenError(path, GetLastError());
   LARGE_INTEGER size{};
   // One read when the size is known: asking for one byte more than the size, a short read is the end.
   // The loop covers files that grow meanwhile and files without a size.
-  const bool sized = GetFileSizeEx(file.get(), &size) != 0;
+  const bool sized = GetFileSizeEx(file.Get(), &size) != 0;
   bytes.resize(sized ? static_cast<size_t>(size.QuadPart) + 1 : 64 * 1024);
   size_t filled = 0;
   for (;;) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(file.get(), bytes.data() + filled, chunk, &got, nullptr)) {
+    if (!ReadFile(file.Get(), bytes.data() + filled, chunk, &got, nullptr)) {
       const DWORD error = GetLastError();
       if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
       ThrowOpenError(path, error);
@@ -151,8 +118,8 @@ ListingResult ListDirectory(const std::u16string& /*directory*/, const std::u16s
                             DirectoryEntrySink& sink) {
   const std::u16string pattern = prefix + u'*';
   WIN32_FIND_DATAW data;
-  FindHandle find(FindFirst(pattern, data));
-  if (find.get() == INVALID_HANDLE_VALUE) {
+  UniqueFindHandle find(FindFirst(pattern, data));
+  if (!find) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_ACCESS_DENIED) {
       return {ListingOutcome::kContributesNothing, {}};
@@ -166,7 +133,7 @@ ListingResult ListDirectory(const std::u16string& /*directory*/, const std::u16s
     entry.isLink = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     entry.hiddenAndSystem = (data.dwFileAttributes & kHiddenAndSystem) == kHiddenAndSystem;
     sink.Take(entry);
-  } while (FindNextFileW(find.get(), &data));
+  } while (FindNextFileW(find.Get(), &data));
   const DWORD error = GetLastError();
   if (error != ERROR_NO_MORE_FILES) return {ListingOutcome::kFailed, Reason(error)};
   if (!find.Close()) return {ListingOutcome::kFailed, Reason(GetLastError())};
@@ -174,12 +141,12 @@ ListingResult ListDirectory(const std::u16string& /*directory*/, const std::u16s
 }
 
 std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) {
-  const FileHandle directory(CreateFileW(Wide(path), 0,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (directory.get() == INVALID_HANDLE_VALUE) return std::nullopt;
+  const UniqueKernelHandle directory(
+      CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!directory) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(directory.get(), &information)) return std::nullopt;
+  if (!GetFileInformationByHandle(directory.Get(), &information)) return std::nullopt;
   return DirectoryIdentity{
       information.dwVolumeSerialNumber,
       (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};

@@ -1,11 +1,13 @@
-// Shared by both file layers: system texts end in full stops and line breaks that the messages drop.
-#include "FileLayer.h"
+// Shared by both file layers and the Win32 error texts: system texts end in full stops and line
+// breaks that the messages drop.
+#include "Errors.h"
 
-namespace quillmere::files {
+namespace quillmere {
 
-std::u16string TrimReason(std::u16string reason) {
-  while (!reason.empty() && (reason.back() <= u' ' || reason.back() == u'.')) reason.pop_back();
-  return reason;
+std::u16string TrimErrorText(std::u16string_view text) {
+  size_t end = text.size();
+  while (end > 0 && (text[end - 1] <= u' ' || text[end - 1] == u'.')) --end;
+  return std::u16string(text.substr(0, end));
 }
 
-}  // namespace quillmere::files
+}  // namespace quillmere

@@ -13,6 +13,7 @@
 #include "ParameterText.h"
 #include "Search.h"
 #include "TempTree.h"
+#include "UniqueAny.h"
 #include "WalkBothWays.h"
 
 namespace quillmere {
@@ -49,9 +50,9 @@ TEST(FileLayerWin32Test, SkipsWhatIsMarkedBothHiddenAndSystem) {
 TEST(FileLayerWin32Test, FileHeldOpenForWritingCannotBeLoaded) {
   const testing::TempTree tree;
   const std::u16string path = tree.Write(u"acqus", "##$POLARI= 1\r\n");
-  const HANDLE writer = CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  UniqueKernelHandle writer(CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(writer);
   try {
     LoadParameterText(path);
     ADD_FAILURE() << "no failure";
@@ -62,18 +63,17 @@ TEST(FileLayerWin32Test, FileHeldOpenForWritingCannotBeLoaded) {
     EXPECT_GT(failure.Message().back(), u' ');
     EXPECT_NE(failure.Message().back(), u'.');
   }
-  CloseHandle(writer);
+  writer.Reset();
   EXPECT_EQ(LoadParameterText(path), u"##$POLARI= 1\r\n");
 }
 
 TEST(FileLayerWin32Test, FileOpenForReadingElsewhereStillLoads) {
   const testing::TempTree tree;
   const std::u16string path = tree.Write(u"acqus", "x");
-  const HANDLE reader = CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  const UniqueKernelHandle reader(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  ASSERT_TRUE(reader);
   EXPECT_EQ(LoadParameterText(path), u"x\r\n");
-  CloseHandle(reader);
 }
 
 // Acts as Windows Vista, which knows neither FindExInfoBasic nor FIND_FIRST_EX_LARGE_FETCH.

@@ -14,6 +14,9 @@
 #include "Search.h"
 #include "TempTree.h"
 #include "Walk.h"
+#ifdef _WIN32
+#include "UniqueAny.h"
+#endif
 
 namespace quillmere {
 namespace {
@@ -67,12 +70,11 @@ class Unopenable {
   explicit Unopenable(const std::u16string& path)
       : writer_(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)) {
-    EXPECT_NE(writer_, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(writer_);
   }
-  ~Unopenable() { CloseHandle(writer_); }
 
  private:
-  HANDLE writer_;
+  UniqueKernelHandle writer_;
 #else
   explicit Unopenable(const std::u16string& path) {
     const std::filesystem::path file = testing::TempTree::Native(path);

@@ -15,7 +15,9 @@
 #include "StandinAnalyses.h"
 #include "StandinApplication.h"
 #include "StandinSupport.h"
-#include "Utf16Text.h"
+#include "UniqueAny.h"
+#include "Utf.h"
+#include "WideText.h"
 
 namespace quillmere::flexanalysis::testing {
 namespace {
@@ -41,7 +43,7 @@ TEST(GetFidPath, ReplacesTheLastAcqusWithFid) {
       // At the very start there is no delimiter in front to remove.
       {u"acqus", u"acqus\\fid"},
   };
-  for (const auto& [caption, path] : cases) EXPECT_EQ(GetFidPath(caption), path) << Utf8(caption);
+  for (const auto& [caption, path] : cases) EXPECT_EQ(GetFidPath(caption), path) << ToUtf8(caption);
 }
 
 TEST(OleErrorTexts, AreTrimmedAndFallBackToTheCode) {
@@ -74,12 +76,11 @@ int TypeLibrarySlot(REFIID iid, const wchar_t* name, INVOKEKIND kind) {
   for (UINT i = 0; i < functions; ++i) {
     FUNCDESC* function = nullptr;
     vtable->GetFuncDesc(i, &function);
-    BSTR functionName = nullptr;
+    UniqueBstr functionName;
     UINT names = 0;
-    vtable->GetNames(function->memid, &functionName, 1, &names);
-    const bool match = names == 1 && std::wstring_view(functionName) == name && function->invkind == kind;
+    vtable->GetNames(function->memid, functionName.Put(), 1, &names);
+    const bool match = names == 1 && BstrText(functionName.Get()) == name && function->invkind == kind;
     const int slot = function->oVft / static_cast<int>(sizeof(void*));
-    SysFreeString(functionName);
     vtable->ReleaseFuncDesc(function);
     if (match) return slot;
   }
@@ -183,7 +184,7 @@ TEST_F(InProcessLink, OpensTheSelectedRowsTopToBottomAndLeavesNothingBehind) {
                                                  {"Analyses", ""},
                                                  {"Open", Spectra::Fid(second)},
                                                  {"Analyses", ""},
-                                                 {"Open", Utf8(capitals)},
+                                                 {"Open", ToUtf8(capitals)},
                                                  {"Visible", "true"}}));
     EXPECT_EQ(StandinAnalyses::Alive(), 0);
     EXPECT_EQ(StandinAnalysis::Alive(), 0);

@@ -8,6 +8,7 @@
 #include "OleError.h"
 #include "OpenInFlex.h"
 #include "StandinSupport.h"
+#include "Utf.h"
 #include "WindowTestSupport.h"
 
 namespace quillmere::flexanalysis::testing {
@@ -42,7 +43,7 @@ class OpenInFlexWindow : public quillmere::window::testing::MainFormTest {
     for (int row : rows) ListView_SetItemState(List(), row, LVIS_SELECTED, LVIS_SELECTED);
   }
   void ClickOpen() { SendMessageW(Form().btnOpenInFlex, BM_CLICK, 0, 0); }
-  std::string FidOf(int row) { return Utf8(GetFidPath(Captions().at(row))); }
+  std::string FidOf(int row) { return ToUtf8(GetFidPath(Captions().at(row))); }
 
   StandinLog log;
 };
@@ -85,7 +86,7 @@ TEST_F(OpenInFlexWindow, HandsOverACaptionInCapitalsUnchanged) {
   Select({0});
 
   ClickOpen();
-  EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{Utf8(capitals)}));
+  EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{ToUtf8(capitals)}));
 }
 
 TEST_F(OpenInFlexWindow, WithNoRowSelectedShowsFlexAnalysisTwiceAndNothingElse) {
@@ -112,7 +113,7 @@ TEST_F(OpenInFlexWindow, TheSecondOfThreeFailingShowsOneMessageAndTheButtonWorks
   // Wine does not carry a local server's error description to the caller; Windows does.
   const std::u16string described = u"Cannot open '" + tree.Path(u"2/fid") + u"': there is no such file.";
   const std::u16string system = OleErrorText(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) + u".";
-  EXPECT_TRUE(shown[0].Text == described || shown[0].Text == system) << Utf8(shown[0].Text);
+  EXPECT_TRUE(shown[0].Text == described || shown[0].Text == system) << ToUtf8(shown[0].Text);
   EXPECT_EQ(shown[0].Icon, quillmere::window::testing::BoxIcon::Error);
   EXPECT_EQ(shown[0].Owner, Form().Handle());
   // Opening changes none of the window's states: both buttons work and the arrow shows.

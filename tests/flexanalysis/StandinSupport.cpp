@@ -11,7 +11,8 @@
 #include "ComPtr.h"
 #include "FlexAnalysis_TLB.h"
 #include "StandinWindow.h"
-#include "Utf16Text.h"
+#include "Utf.h"
+#include "WideText.h"
 
 namespace quillmere::flexanalysis::testing {
 
@@ -55,22 +56,11 @@ UniqueKernelHandle Launch(const std::wstring& arguments) {
     ADD_FAILURE() << "cannot start the stand-in: " << GetLastError();
     return {};
   }
-  CloseHandle(process.hThread);
+  const UniqueKernelHandle thread(process.hThread);
   return UniqueKernelHandle(process.hProcess);
 }
 
 }  // namespace
-
-std::string Utf8(std::u16string_view text) {
-  if (text.empty()) return {};
-  const std::wstring wide = ToWide(text);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string bytes(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr,
-                      nullptr);
-  return bytes;
-}
 
 StandinLog::StandinLog() : path_(TempFileName()) {
   SetEnvironmentVariableW(L"QUILLMERE_STANDIN_LOG", path_.c_str());
@@ -190,7 +180,7 @@ std::u16string Spectra::Add(std::u16string_view folder) {
 }
 
 std::string Spectra::Fid(const std::u16string& acqus) {
-  return Utf8(acqus.substr(0, acqus.size() - std::u16string_view(u"acqus").size()) + u"fid");
+  return ToUtf8(acqus.substr(0, acqus.size() - std::u16string_view(u"acqus").size()) + u"fid");
 }
 
 }  // namespace quillmere::flexanalysis::testing

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "KernelHandle.h"
 #include "OpenInFlex.h"
 #include "TempTree.h"
+#include "UniqueAny.h"
 
 namespace quillmere::flexanalysis::testing {
 
@@ -78,8 +78,6 @@ class Spectra {
  private:
   quillmere::testing::TempTree tree_;
 };
-
-std::string Utf8(std::u16string_view text);
 
 // What the result list tells the opening: (selected, caption) by display index.
 class FakeRows final : public SpectrumRowView {

@@ -10,7 +10,9 @@
 #include "OleError.h"
 #include "OpenInFlex.h"
 #include "StandinSupport.h"
-#include "Utf16Text.h"
+#include "UniqueAny.h"
+#include "Utf.h"
+#include "WideText.h"
 
 namespace quillmere::flexanalysis::testing {
 namespace {
@@ -67,7 +69,7 @@ TEST_F(StandinProcess, TheSecondOfThreeFailingStopsTheRows) {
     // Wine does not carry a local server's error description to the caller; Windows does.
     const std::u16string described = u"Cannot open '" + spectra.Path(u"2/fid") + u"': there is no such file";
     const std::u16string system = OleErrorText(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-    EXPECT_TRUE(failure.Message() == described || failure.Message() == system) << Utf8(failure.Message());
+    EXPECT_TRUE(failure.Message() == described || failure.Message() == system) << ToUtf8(failure.Message());
     EXPECT_EQ(failure.ErrorCode(), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
   }
   EXPECT_EQ(log.Calls(), (std::vector<LogLine>{{"Visible", "true"},
@@ -81,13 +83,9 @@ TEST_F(StandinProcess, TheSecondOfThreeFailingStopsTheRows) {
 }
 
 bool ClassesKeyExists(const std::wstring& key, REGSAM view) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str(), 0, KEY_READ | view,
-                    &opened) != ERROR_SUCCESS) {
-    return false;
-  }
-  RegCloseKey(opened);
-  return true;
+  UniqueKey opened;
+  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str(), 0, KEY_READ | view,
+                       opened.Put()) == ERROR_SUCCESS;
 }
 
 TEST_F(StandinProcess, CreationFailsWhenFlexAnalysisIsNotRegistered) {
@@ -96,7 +94,7 @@ TEST_F(StandinProcess, CreationFailsWhenFlexAnalysisIsNotRegistered) {
     for (const std::wstring key : {L"CLSID\\{E78B7538-5C91-4267-9593-4BDC559B0AA5}",
                                    L"TypeLib\\{AC8E69CA-D243-4120-A308-A7EE748F9B9B}",
                                    L"Interface\\{9FA8013C-95A3-4FFD-8ADC-48A232596096}"}) {
-      EXPECT_FALSE(ClassesKeyExists(key, view)) << Utf8(FromWide(key)) << " in view " << view;
+      EXPECT_FALSE(ClassesKeyExists(key, view)) << ToUtf8(FromWide(key)) << " in view " << view;
     }
   }
   TApplication_FA link;

@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "DirectoryEdit.h"
+#include "GdiScopes.h"
+#include "TempTree.h"
+#include "UniqueAny.h"
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
@@ -67,24 +70,14 @@ TEST(DroppedFolderTest, FileGivesItsFolderAndOneTrailingDelimiterGoes) {
 class TempFolders {
  public:
   TempFolders() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    root_ = fs::path(temp) / (L"qm-startdir-" + std::to_wstring(GetCurrentProcessId()));
-    fs::create_directories(root_ / L"run1");
-    fs::create_directories(root_ / L"run2");
-    CloseHandle(CreateFileW((root_ / L"run1" / L"acqus").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                            nullptr));
+    tree_.MakeFolder(u"run1");
+    tree_.MakeFolder(u"run2");
+    tree_.Write(u"run1/acqus", "");
   }
-  ~TempFolders() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  std::u16string Path(const wchar_t* relative = L"") const {
-    return FromWide(fs::path(root_ / relative).lexically_normal().wstring());
-  }
+  std::u16string Path(std::u16string_view relative) const { return tree_.Path(relative); }
 
  private:
-  fs::path root_;
+  quillmere::testing::TempTree tree_;
 };
 
 // An EDIT as the main window creates the field, taken over by the field, on a shown top-level window.
@@ -156,10 +149,10 @@ TEST_F(DirectoryEditTest, DropTakesTheFirstItemAndTheSearchRootFollows) {
     std::u16string expected;
   };
   const Case cases[] = {
-      {"a file gives its folder", {folders_.Path(L"run1\\acqus")}, folders_.Path(L"run1")},
-      {"a folder", {folders_.Path(L"run2")}, folders_.Path(L"run2")},
-      {"a folder with a trailing delimiter", {folders_.Path(L"run2") + u"\\"}, folders_.Path(L"run2")},
-      {"several items: the first", {folders_.Path(L"run1"), folders_.Path(L"run2")}, folders_.Path(L"run1")},
+      {"a file gives its folder", {folders_.Path(u"run1/acqus")}, folders_.Path(u"run1")},
+      {"a folder", {folders_.Path(u"run2")}, folders_.Path(u"run2")},
+      {"a folder with a trailing delimiter", {folders_.Path(u"run2") + u"\\"}, folders_.Path(u"run2")},
+      {"several items: the first", {folders_.Path(u"run1"), folders_.Path(u"run2")}, folders_.Path(u"run1")},
       {"a path that does not exist", {u"C:\\no\\such\\place"}, u"C:\\no\\such\\place"},
   };
   for (const Case& c : cases) {
@@ -186,16 +179,15 @@ TEST_F(DirectoryEditTest, ButtonSitsInsideTheFieldsRightEndAndFollowsItsEnabledS
   EXPECT_EQ(HIWORD(SendMessageW(edit_, EM_GETMARGINS, 0, 0)), 21) << "text must not run under the button";
   // Some of the button's middle is drawn in another colour than the button's face: the folder.
   UpdateWindow(form_);
-  HDC dc = GetDC(field_.Button());
+  const ScopedGetDC dc(field_.Button());
   const int width = button.right - button.left;
   const int height = button.bottom - button.top;
   int picture = 0;
   for (int x = width / 2 - 4; x <= width / 2 + 4; ++x) {
     for (int y = height / 2 - 4; y <= height / 2 + 4; ++y) {
-      if (GetPixel(dc, x, y) != GetSysColor(COLOR_BTNFACE)) ++picture;
+      if (GetPixel(dc.Get(), x, y) != GetSysColor(COLOR_BTNFACE)) ++picture;
     }
   }
-  ReleaseDC(field_.Button(), dc);
   EXPECT_GT(picture, 20) << "the button shows a folder";
 
   EnableWindow(edit_, FALSE);
@@ -300,23 +292,23 @@ class BrowserWatcher {
 
 TEST_F(DirectoryEditTest, AcceptingTheStartingFolderKeepsItAndMakesItTheInitialFolder) {
   // An empty field starts at the initial folder; the field's text starts there otherwise.
-  field_.SetInitialDir(folders_.Path(L"run2"));
+  field_.SetInitialDir(folders_.Path(u"run2"));
   BrowserWatcher fromInitial(form_, {std::nullopt, nullptr, true});
   field_.Browse();
   ASSERT_TRUE(fromInitial.Finish().found);
-  EXPECT_EQ(field_.Text(), folders_.Path(L"run2"));
+  EXPECT_EQ(field_.Text(), folders_.Path(u"run2"));
 
-  field_.SetText(folders_.Path(L"run1"));
+  field_.SetText(folders_.Path(u"run1"));
   BrowserWatcher fromField(form_, {std::nullopt, nullptr, true});
   field_.Browse();
   ASSERT_TRUE(fromField.Finish().found);
   ASSERT_EQ(afterDialog_.size(), 2u);
-  EXPECT_EQ(afterDialog_[1].name, folders_.Path(L"run1"));
+  EXPECT_EQ(afterDialog_[1].name, folders_.Path(u"run1"));
   EXPECT_TRUE(afterDialog_[1].accepted);
   EXPECT_TRUE(afterDialog_[1].fieldHadFocus) << "focus returns to the field before the handler runs";
-  EXPECT_EQ(field_.Text(), folders_.Path(L"run1"));
-  EXPECT_EQ(searchRoot_, folders_.Path(L"run1"));
-  EXPECT_EQ(field_.InitialDir(), folders_.Path(L"run1"));
+  EXPECT_EQ(field_.Text(), folders_.Path(u"run1"));
+  EXPECT_EQ(searchRoot_, folders_.Path(u"run1"));
+  EXPECT_EQ(field_.InitialDir(), folders_.Path(u"run1"));
 }
 
 TEST_F(DirectoryEditTest, AcceptingAnotherFolderOrADriveRoot) {
@@ -324,11 +316,11 @@ TEST_F(DirectoryEditTest, AcceptingAnotherFolderOrADriveRoot) {
     std::u16string selected, expected;
   };
   const Case cases[] = {
-      {folders_.Path(L"run2"), folders_.Path(L"run2")},
+      {folders_.Path(u"run2"), folders_.Path(u"run2")},
       {u"C:\\", u"C:\\"},
   };
   for (const Case& c : cases) {
-    field_.SetText(folders_.Path(L"run1"));
+    field_.SetText(folders_.Path(u"run1"));
     BrowserWatcher watcher(form_, {c.selected, nullptr, true});
     field_.Browse();
     ASSERT_TRUE(watcher.Finish().found);
@@ -340,9 +332,9 @@ TEST_F(DirectoryEditTest, AcceptingAnotherFolderOrADriveRoot) {
 }
 
 TEST_F(DirectoryEditTest, BrowserIsModalCentredAndCancelChangesNothing) {
-  field_.SetText(folders_.Path(L"run1"));
+  field_.SetText(folders_.Path(u"run1"));
   const int changesBefore = changes_;
-  BrowserWatcher watcher(form_, {folders_.Path(L"run2"), nullptr, false});
+  BrowserWatcher watcher(form_, {folders_.Path(u"run2"), nullptr, false});
   field_.Browse();
   const BrowserSeen seen = watcher.Finish();
   ASSERT_TRUE(seen.found);
@@ -356,19 +348,18 @@ TEST_F(DirectoryEditTest, BrowserIsModalCentredAndCancelChangesNothing) {
 
   ASSERT_EQ(afterDialog_.size(), 1u);
   EXPECT_FALSE(afterDialog_[0].accepted);
-  EXPECT_EQ(field_.Text(), folders_.Path(L"run1"));
-  EXPECT_EQ(searchRoot_, folders_.Path(L"run1"));
+  EXPECT_EQ(field_.Text(), folders_.Path(u"run1"));
+  EXPECT_EQ(searchRoot_, folders_.Path(u"run1"));
   EXPECT_EQ(changes_, changesBefore);
   EXPECT_EQ(field_.InitialDir(), u"D:\\");
 }
 
 TEST_F(DirectoryEditTest, PlaceWithoutAFileSystemPathGivesItsParsingNameAndKeepsTheInitialFolder) {
-  PIDLIST_ABSOLUTE computer = nullptr;
-  ASSERT_HRESULT_SUCCEEDED(SHGetKnownFolderIDList(FOLDERID_ComputerFolder, 0, nullptr, &computer));
-  BrowserWatcher watcher(form_, {std::nullopt, computer, true});
+  UniqueCoTaskMem<PIDLIST_ABSOLUTE> computer;
+  ASSERT_HRESULT_SUCCEEDED(SHGetKnownFolderIDList(FOLDERID_ComputerFolder, 0, nullptr, computer.Put()));
+  BrowserWatcher watcher(form_, {std::nullopt, computer.Get(), true});
   field_.Browse();
   ASSERT_TRUE(watcher.Finish().found);
-  CoTaskMemFree(computer);
   EXPECT_EQ(
       CompareStringOrdinal(AsWide(field_.Text()), -1, L"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}", -1, TRUE),
       CSTR_EQUAL)
@@ -388,7 +379,7 @@ void PressChord(std::initializer_list<WORD> chord) {
 }
 
 TEST_F(DirectoryEditTest, TheButtonAndExactlyAltDownOpenTheBrowser) {
-  field_.SetText(folders_.Path(L"run1"));
+  field_.SetText(folders_.Path(u"run1"));
   BrowserWatcher byButton(form_, {std::nullopt, nullptr, false});
   SendMessageW(field_.Button(), BM_CLICK, 0, 0);
   EXPECT_TRUE(byButton.Finish().found);

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <vector>
 
+#include "UniqueAny.h"
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
@@ -63,7 +64,7 @@ TEST_F(MainFormTest, ControlsStandWhereDesignedWithTheirTextsAndStatesInTabOrder
     const char16_t* text;
     bool enabled;
   } controls[] = {
-      {"JvDirectoryEdit", Form().DirectoryEditHandle(), u"Edit", {24, 24, 409, 21}, u"", true},
+      {"JvDirectoryEdit", Form().JvDirectoryEdit.Handle(), u"Edit", {24, 24, 409, 21}, u"", true},
       {"btnSearch", Form().btnSearch, u"Button", {335, 57, 105, 41}, u"Search", true},
       {"edSearchText", Form().edSearchText, u"Edit", {112, 66, 217, 21}, u"", true},
       {"btnOpenInFlex", Form().btnOpenInFlex, u"Button", {548, 366, 192, 41}, u"Open in FlexAnalysis", false},
@@ -83,7 +84,7 @@ TEST_F(MainFormTest, ControlsStandWhereDesignedWithTheirTextsAndStatesInTabOrder
 
   // The start directory field is not typable; the search text field is. Both buttons are command
   // links and neither is a default button; the labels take no focus.
-  EXPECT_TRUE(HasStyle(Form().DirectoryEditHandle(), ES_READONLY));
+  EXPECT_TRUE(HasStyle(Form().JvDirectoryEdit.Handle(), ES_READONLY));
   EXPECT_FALSE(HasStyle(Form().edSearchText, ES_READONLY));
   for (HWND button : {Form().btnSearch, Form().btnOpenInFlex}) {
     EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_COMMANDLINK);
@@ -92,11 +93,11 @@ TEST_F(MainFormTest, ControlsStandWhereDesignedWithTheirTextsAndStatesInTabOrder
   EXPECT_FALSE(HasStyle(Form().Label2, WS_TABSTOP));
 
   // Field, Search, search text, Open, list, and round again; the focus starts in the field.
-  EXPECT_EQ(GetFocus(), Form().DirectoryEditHandle());
+  EXPECT_EQ(GetFocus(), Form().JvDirectoryEdit.Handle());
   const HWND tabOrder[] = {Form().btnSearch, Form().edSearchText, Form().btnOpenInFlex, List(),
-                           Form().DirectoryEditHandle()};
+                           Form().JvDirectoryEdit.Handle()};
   EnableWindow(Form().btnOpenInFlex, TRUE);  // a disabled control is passed over
-  HWND at = Form().DirectoryEditHandle();
+  HWND at = Form().JvDirectoryEdit.Handle();
   for (HWND next : tabOrder) {
     at = GetNextDlgTabItem(Form().Handle(), at, FALSE);
     EXPECT_EQ(at, next);
@@ -116,7 +117,7 @@ TEST_F(MainFormTest, TheWindowHasItsCaptionClientAreaFrameFontAndIcon) {
   EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
 
   // Every control takes the window's font, Tahoma of 8 points: 11 pixels high.
-  for (HWND control : {Form().DirectoryEditHandle(), Form().btnSearch, Form().edSearchText,
+  for (HWND control : {Form().JvDirectoryEdit.Handle(), Form().btnSearch, Form().edSearchText,
                        Form().btnOpenInFlex, List(), Form().Label1, Form().Label2}) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
@@ -129,13 +130,13 @@ TEST_F(MainFormTest, TheWindowHasItsCaptionClientAreaFrameFontAndIcon) {
   ASSERT_TRUE(icon);
   ICONINFO info{};
   ASSERT_TRUE(GetIconInfo(icon, &info));
+  const UniqueBitmap colourBitmap(info.hbmColor);
+  const UniqueBitmap maskBitmap(info.hbmMask);
   BITMAP colour{};
-  GetObjectW(info.hbmColor, sizeof(colour), &colour);
+  GetObjectW(colourBitmap.Get(), sizeof(colour), &colour);
   EXPECT_EQ(colour.bmWidth, 32);
   EXPECT_EQ(colour.bmHeight, 32);
   EXPECT_EQ(colour.bmBitsPixel, 32);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
 }
 
 void MoveMouse(POINT screen, DWORD buttons) {
@@ -232,7 +233,7 @@ TEST_F(MainFormTest, ResizingMovesTheOpenButtonWithTheCornerAndResizesTheList) {
   EXPECT_EQ(PlacementOf(List()), (Placement{24, 104, 676, 213}));
   EXPECT_EQ(PlacementOf(Form().btnSearch), (Placement{335, 57, 105, 41}));
   EXPECT_EQ(PlacementOf(Form().edSearchText), (Placement{112, 66, 217, 21}));
-  EXPECT_EQ(PlacementOf(Form().DirectoryEditHandle()), (Placement{24, 24, 409, 21}));
+  EXPECT_EQ(PlacementOf(Form().JvDirectoryEdit.Handle()), (Placement{24, 24, 409, 21}));
   EXPECT_EQ(PlacementOf(Form().Label1).left, 24);
   EXPECT_EQ(PlacementOf(Form().Label2).top, 72);
 }
@@ -249,7 +250,7 @@ TEST(MainFormAtOtherDensity, ScalesEveryPositionSizeAndTheFont) {
     HWND control;
     Placement placement;
   } controls[] = {
-      {"JvDirectoryEdit", form.DirectoryEditHandle(), {36, 36, 614, 32}},
+      {"JvDirectoryEdit", form.JvDirectoryEdit.Handle(), {36, 36, 614, 32}},
       {"btnSearch", form.btnSearch, {503, 86, 158, 62}},
       {"edSearchText", form.edSearchText, {168, 99, 326, 32}},
       {"btnOpenInFlex", form.btnOpenInFlex, {822, 549, 288, 62}},
@@ -335,16 +336,6 @@ TEST_F(MainFormTest, AFailingFifthHitLeavesFourRowsAndAPartOneThenTheErrorBox) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().JvListView1.Row(i).Values.size(), 3u);
 }
 
-struct FileHandle {
-  explicit FileHandle(HANDLE file) : handle(file) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-  }
-  HANDLE handle;
-};
-
 // A file that cannot be opened ends the search before it makes a row: while the box is up, Open is
 // already off again although the search before had turned it on.
 TEST_F(MainFormTest, AFileThatCannotBeOpenedLeavesOpenDisabledWhileTheBoxIsUp) {
@@ -353,8 +344,9 @@ TEST_F(MainFormTest, AFileThatCannotBeOpenedLeavesOpenDisabledWhileTheBoxIsUp) {
   ASSERT_TRUE(IsWindowEnabled(Form().btnOpenInFlex));
 
   // Written by another program that shares nothing.
-  const FileHandle writer{CreateFileW(AsWide(path), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)};
-  ASSERT_NE(writer.handle, INVALID_HANDLE_VALUE);
+  const UniqueKernelHandle writer(
+      CreateFileW(AsWide(path), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  ASSERT_TRUE(writer);
   Search(tree.Root());
   const std::vector<ErrorBox> seen = boxes.Take();
   ASSERT_EQ(seen.size(), 1u);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RegistryStorage.h"
+#include "UniqueAny.h"
 #include "WideText.h"
 
 namespace quillmere::window {
@@ -121,25 +122,23 @@ std::u16string WriteFailure(const TJvAppRegistryStorage& storage) {
 
 TEST_F(RegistryStorageTest, KeyThatCannotBeCreatedIsReported) {
   // The registry refuses a lasting key below a volatile one.
-  HKEY volatileKey = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, AsWide(base_ + u"\\Volatile"), 0, nullptr, REG_OPTION_VOLATILE,
-                            KEY_ALL_ACCESS, nullptr, &volatileKey, nullptr),
+                            KEY_ALL_ACCESS, nullptr, UniqueKey().Put(), nullptr),
             ERROR_SUCCESS);
-  RegCloseKey(volatileKey);
   const std::u16string root = base_ + u"\\Volatile\\Quillmere";
   EXPECT_EQ(WriteFailure(TJvAppRegistryStorage(root)), u"Unable to create key '" + root + u"'");
 }
 
 TEST_F(RegistryStorageTest, KeyThatCannotBeOpenedForWritingIsReported) {
   PutRaw(key_, REG_SZ, Bytes(u"kept", true));
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, AsWide(key_), 0, WRITE_DAC, &key), ERROR_SUCCESS);
-  PSECURITY_DESCRIPTOR readOnly = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1,
-                                                                   &readOnly, nullptr));
-  ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly), ERROR_SUCCESS);
-  LocalFree(readOnly);
-  RegCloseKey(key);
+  {
+    UniqueKey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, AsWide(key_), 0, WRITE_DAC, key.Put()), ERROR_SUCCESS);
+    UniqueLocal readOnly;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1,
+                                                                     readOnly.Put(), nullptr));
+    ASSERT_EQ(RegSetKeySecurity(key.Get(), DACL_SECURITY_INFORMATION, readOnly.Get()), ERROR_SUCCESS);
+  }
 
   const TJvAppRegistryStorage storage(key_);
   EXPECT_EQ(WriteFailure(storage), u"Unable to open key \"HKEY_CURRENT_USER\\" + key_ + u"\" for write");

@@ -13,21 +13,20 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "Application.h"
+#include "GdiScopes.h"
 #include "MainForm.h"
 #include "TempTree.h"
+#include "UniqueAny.h"
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
 namespace quillmere::window {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr wchar_t kKey[] = L"Software\\Quillmere";
 
@@ -118,14 +117,14 @@ TEST_F(StartDirectoryTest, AStoredValueOfAnotherKindGivesAnEmptyFieldAndTheClose
 
 TEST_F(StartDirectoryTest, AFailedWriteIsShownAndTheWindowStillCloses) {
   ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKey, L"LastPath", REG_SZ, L"C:\\old", 14), ERROR_SUCCESS);
-  HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, WRITE_DAC, &key), ERROR_SUCCESS);
-  PSECURITY_DESCRIPTOR readOnly = nullptr;
-  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1,
-                                                                   &readOnly, nullptr));
-  ASSERT_EQ(RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, readOnly), ERROR_SUCCESS);
-  LocalFree(readOnly);
-  RegCloseKey(key);
+  {
+    UniqueKey key;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, WRITE_DAC, key.Put()), ERROR_SUCCESS);
+    UniqueLocal readOnly;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KR;;;WD)", SDDL_REVISION_1,
+                                                                     readOnly.Put(), nullptr));
+    ASSERT_EQ(RegSetKeySecurity(key.Get(), DACL_SECURITY_INFORMATION, readOnly.Get()), ERROR_SUCCESS);
+  }
 
   auto form = ShowForm();
   EXPECT_EQ(form->JvDirectoryEdit.Text(), u"C:\\old");
@@ -147,7 +146,7 @@ TEST_F(StartDirectoryTest, ADropInTheSearchsFirstPumpLeavesTheRunningSearchOnIts
   SetWindowTextW(form->edSearchText, L"##TITLE");
   testing::AtNextPump atNextPump;
   atNextPump.Queue(
-      [&] { SendMessageW(form->DirectoryEditHandle(), WM_DROPFILES, DropOf(tree.Path(u"dropped")), 0); });
+      [&] { SendMessageW(form->JvDirectoryEdit.Handle(), WM_DROPFILES, DropOf(tree.Path(u"dropped")), 0); });
   SendMessageW(form->btnSearch, BM_CLICK, 0, 0);
   EXPECT_EQ(form->JvDirectoryEdit.Text(), tree.Path(u"dropped"));
   EXPECT_EQ(form->JvSearchFiles1.RootDirectory, tree.Path(u"dropped"));
@@ -183,9 +182,7 @@ TEST_F(StartDirectoryFieldTest, LooksLikeANormalFieldAndRefusesEveryEdit) {
   SetFocus(field_);
   application_.ProcessMessages();
 
-  HDC dc = GetDC(field_);
-  const COLORREF background = GetPixel(dc, 2, 2);
-  ReleaseDC(field_, dc);
+  const COLORREF background = GetPixel(ScopedGetDC(field_).Get(), 2, 2);
   EXPECT_EQ(background, GetSysColor(COLOR_WINDOW))
       << "enabled, not typable, and not drawn like a disabled field";
 
@@ -215,13 +212,9 @@ TEST_F(StartDirectoryFieldTest, LooksLikeANormalFieldAndRefusesEveryEdit) {
 }
 
 TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const fs::path folder = fs::path(temp) / (L"qm-startdir-form-" + std::to_wstring(GetCurrentProcessId()));
-  fs::create_directories(folder / L"run1");
-  const std::u16string run1 = FromWide((folder / L"run1").wstring());
-  CloseHandle(CreateFileW((folder / L"run1" / L"acqus").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                          nullptr));
+  const quillmere::testing::TempTree tree;
+  tree.Write(u"run1/acqus", "");
+  const std::u16string run1 = tree.Path(u"run1");
 
   PostMessageW(field_, WM_DROPFILES, DropOf(run1 + u"\\acqus"), 0);
   application_.ProcessMessages();
@@ -256,9 +249,6 @@ TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
   EXPECT_EQ(form_->JvDirectoryEdit.Text(), run1);
   EXPECT_EQ(form_->JvSearchFiles1.RootDirectory, run1);
   EXPECT_EQ(GetFocus(), field_);
-
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
 }
 
 }  // namespace

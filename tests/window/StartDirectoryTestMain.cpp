@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include "ComApartment.h"
-#include "WinHandles.h"
 
 int wmain(int argc, wchar_t** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "Utf.h"
 #include "WideText.h"
 
 namespace quillmere::window::testing {
@@ -16,15 +17,6 @@ constexpr wchar_t kPumpWindowClass[] = L"QuillmereTestPump";
 constexpr wchar_t kProbeWindowClass[] = L"QuillmereTestBoxProbe";
 
 std::u16string Text(HWND window) { return WindowText(window); }
-
-std::string Utf8(const std::u16string& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, AsWide(text), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string bytes(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, AsWide(text), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                      nullptr);
-  return bytes;
-}
 
 BOOL CALLBACK FindBox(HWND window, LPARAM found) {
   DWORD process = 0;
@@ -254,7 +246,7 @@ MainFormTest::MainFormTest() {
 void MainFormTest::TearDown() {
   RegDeleteTreeW(HKEY_CURRENT_USER, kStartDirectoryKey);
   Pump();
-  for (const ErrorBox& box : boxes.Take()) ADD_FAILURE() << "unexpected error box: " << Utf8(box.Text);
+  for (const ErrorBox& box : boxes.Take()) ADD_FAILURE() << "unexpected error box: " << ToUtf8(box.Text);
 }
 
 void MainFormTest::Search(const std::u16string& root, const std::u16string& text) {

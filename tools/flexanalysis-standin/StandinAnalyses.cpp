@@ -9,8 +9,8 @@
 #include <cwctype>
 
 #include "ComPtr.h"
-#include "ComValues.h"
 #include "StandinLog.h"
+#include "UniqueAny.h"
 
 namespace quillmere::standin {
 
@@ -49,8 +49,8 @@ void SetErrorDescription(REFIID iid, std::wstring_view description) {
   ComPtr<ICreateErrorInfo> created;
   ComPtr<IErrorInfo> info;
   if (FAILED(CreateErrorInfo(created.Put()))) return;
-  const UniqueBstr text(description);
-  const UniqueBstr source(L"flexAnalysis stand-in");
+  const UniqueBstr text = NewBstr(description);
+  const UniqueBstr source = NewBstr(L"flexAnalysis stand-in");
   created->SetGUID(iid);
   created->SetDescription(text.Get());
   created->SetSource(source.Get());

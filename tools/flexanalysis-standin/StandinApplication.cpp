@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "ComValues.h"
 #include "StandinAnalyses.h"
 #include "StandinLog.h"
+#include "UniqueAny.h"
 
 namespace quillmere::standin {
 

@@ -6,23 +6,11 @@
 #include <cwchar>
 #include <string>
 
-#include "KernelHandle.h"
+#include "UniqueAny.h"
+#include "Utf.h"
+#include "WideText.h"
 
 namespace quillmere::standin {
-
-namespace {
-
-std::string Utf8(std::wstring_view text) {
-  if (text.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                       nullptr, nullptr);
-  std::string bytes(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr,
-                      nullptr);
-  return bytes;
-}
-
-}  // namespace
 
 void LogCall(std::wstring_view name, std::wstring_view argument) {
   wchar_t path[MAX_PATH * 4];
@@ -32,7 +20,7 @@ void LogCall(std::wstring_view name, std::wstring_view argument) {
                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return;
-  const std::string line = Utf8(name) + '\t' + Utf8(argument) + '\n';
+  const std::string line = ToUtf8(FromWide(name)) + '\t' + ToUtf8(FromWide(argument)) + '\n';
   DWORD written = 0;
   WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }

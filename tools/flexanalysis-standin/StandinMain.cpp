@@ -15,12 +15,14 @@
 
 #include "ComApartment.h"
 #include "ComPtr.h"
+#include "ExecutablePath.h"
 #include "FlexAnalysis_TLB.h"
 #include "OleError.h"
 #include "StandinApplication.h"
 #include "StandinLog.h"
 #include "StandinRegistration.h"
 #include "StandinWindow.h"
+#include "WideText.h"
 
 namespace quillmere::standin {
 namespace {
@@ -71,15 +73,6 @@ UINT EventInterval() {
   if (length == 0 || length >= std::size(text)) return 2000;
   const unsigned long value = std::wcstoul(text, nullptr, 10);
   return value > 0 ? static_cast<UINT>(value) : 2000;
-}
-
-std::wstring ExecutablePath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) return path.substr(0, length);
-    path.resize(path.size() * 2);
-  }
 }
 
 // A GUI program has no console; a failure goes to whatever standard error it was given.
@@ -146,7 +139,7 @@ int Run(std::wstring_view commandLine) {
     return FAILED(result) ? Report("UnregServer", result) : 0;
   }
   if (HasSwitch(commandLine, L"regserver")) {
-    const HRESULT result = RegisterServer(ExecutablePath());
+    const HRESULT result = RegisterServer(ToWide(ExecutablePath()));
     return FAILED(result) ? Report("RegServer", result) : 0;
   }
   return Serve(HasSwitch(commandLine, L"embedding"));

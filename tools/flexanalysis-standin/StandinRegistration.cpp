@@ -9,7 +9,8 @@
 #include "FlexAnalysis_TLB.h"
 #include "OleError.h"
 #include "StandinAnalyses.h"
-#include "Utf16Text.h"
+#include "UniqueAny.h"
+#include "WideText.h"
 
 namespace quillmere::standin {
 
@@ -23,21 +24,12 @@ HRESULT SetValue(const std::wstring& key, const wchar_t* name, const std::wstrin
   return HRESULT_FROM_WIN32(status);
 }
 
-class UniqueKey {
- public:
-  UniqueKey(HKEY root, const wchar_t* path, REGSAM view) {
-    if (RegOpenKeyExW(root, path, 0, KEY_ALL_ACCESS | view, &key_) != ERROR_SUCCESS) key_ = nullptr;
-  }
-  UniqueKey(const UniqueKey&) = delete;
-  UniqueKey& operator=(const UniqueKey&) = delete;
-  ~UniqueKey() {
-    if (key_) RegCloseKey(key_);
-  }
-  HKEY Get() const noexcept { return key_; }
-
- private:
-  HKEY key_ = nullptr;
-};
+// The key opened for every access in one registry view; empty when it cannot be opened.
+UniqueKey OpenKey(HKEY root, const wchar_t* path, REGSAM view) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, path, 0, KEY_ALL_ACCESS | view, &opened) != ERROR_SUCCESS) return {};
+  return UniqueKey(opened);
+}
 
 }  // namespace
 
@@ -68,7 +60,7 @@ HRESULT UnregisterServer() {
   };
   for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
     for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
-      const UniqueKey classes(root, L"Software\\Classes", view);
+      const UniqueKey classes = OpenKey(root, L"Software\\Classes", view);
       if (!classes.Get()) continue;
       for (const std::wstring& key : keys) RegDeleteTreeW(classes.Get(), key.c_str());
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "Errors.h"
+#include "SystemErrorText.h"
 
 namespace quillmere {
 
@@ -20,12 +21,6 @@ class EOleError : public Exception {
  private:
   HRESULT errorCode_;
 };
-
-// The text without its trailing blanks, control characters and full stops.
-std::u16string TrimErrorText(std::u16string_view text);
-
-// The system's description of the code, trimmed; empty when the system has none.
-std::u16string SystemErrorText(HRESULT code);
 
 // The system's description of the code, trimmed, else "OLE-Fehler %.8x" with the code.
 std::u16string OleErrorText(HRESULT code);

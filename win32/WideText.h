@@ -1,5 +1,5 @@
-// The core's texts are char16_t, the Win32 API's are wchar_t; on Windows both are UTF-16 code units of
-// the same size, so a text passes between them unchanged.
+// The program's texts are UTF-16 in char16_t; the Win32 API takes UTF-16 in wchar_t, a type of the
+// same size here, so a text passes between them unchanged.
 #pragma once
 
 #include <windows.h>
@@ -7,14 +7,16 @@
 #include <string>
 #include <string_view>
 
-namespace quillmere::window {
+namespace quillmere {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
 inline const wchar_t* AsWide(const std::u16string& text) noexcept {
   return reinterpret_cast<const wchar_t*>(text.c_str());
 }
-
+inline std::wstring ToWide(std::u16string_view text) {
+  return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};
+}
 inline std::u16string FromWide(std::wstring_view text) {
   return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
@@ -22,4 +24,4 @@ inline std::u16string FromWide(std::wstring_view text) {
 // The whole text of a window (a control's text, a window's caption).
 std::u16string WindowText(HWND window);
 
-}  // namespace quillmere::window
+}  // namespace quillmere

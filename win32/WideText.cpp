@@ -1,7 +1,7 @@
-// Reading a window's text into the core's text type.
+// Reading a window's text into the program's text type.
 #include "WideText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 
 std::u16string WindowText(HWND window) {
   std::u16string text(static_cast<size_t>(GetWindowTextLengthW(window)), u'\0');
@@ -13,4 +13,4 @@ std::u16string WindowText(HWND window) {
   return text;
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere
