@@ -27,6 +27,11 @@ find "$src" -name '*.unplanted' -delete
     cp "$repo/$file" "$src/$file"
   fi
 done
+# Files gone from the working tree go from the copy too: a stale header would shadow the one that
+# replaced it elsewhere.
+(cd "$repo" && git ls-files -co --exclude-standard | sort) >"$work/wanted.txt"
+(cd "$src" && find . -type f | sed 's|^\./||' | sort) | comm -23 - "$work/wanted.txt" |
+  (cd "$src" && xargs -r -d '\n' rm -f --)
 
 export QUILLMERE_BUILD=$work/out
 source "$src/tools/env.sh"
