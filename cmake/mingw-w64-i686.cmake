@@ -1,15 +1,4 @@
-# Cross-compiling for 32-bit Windows with Debian's mingw-w64 (posix threads): the build for the
-# 32-bit Windows 7 and Vista PCs beside the instruments, which cannot start a 64-bit program.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross-compiling for 32-bit Windows: the build for the 32-bit Windows 7 and Vista PCs beside the
+# instruments, which cannot start a 64-bit program.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
-
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)
