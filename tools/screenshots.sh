@@ -1,22 +1,28 @@
 #!/usr/bin/env bash
 # Makes the user guide's pictures from the real window under a virtual display: after a search,
-# sorted by a column, with the folder browser open, with an error box, and the flexAnalysis
-# stand-in's window with the spectra it was asked to open. Run it again whenever the window
-# changes, and look at every picture before it goes in.
+# sorted by a column, with rows selected and then opened in the flexAnalysis stand-in, with the
+# folder browser open, and with an error box. Run it again whenever the window changes, and look at
+# every picture before it goes in.
 #   tools/screenshots.sh [OUT_DIR]        (default: docs/images)
 # The run has a Wine prefix of its own under <build>/screenshots, with drive D: holding a demo tree,
 # so that the pictures show the paths a lab PC shows and the project's own prefix stays untouched.
+# The windows are drawn as on Windows: Wine's virtual desktop draws their frames and title bars, the
+# prefix has Wine's Tahoma and Marlett (title bar buttons), and the folder browser lacks Wine's own
+# entries for the Unix root and the Linux trash, and no drive Z: (Wine's view of the Unix root): the
+# programs run from drive C:.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 out=$(realpath -m "${1:-$root/docs/images}")
 
 "$root/tools/setup.sh" "$build" >/dev/null
-build_tree windows -DCMAKE_BUILD_TYPE=Release >/dev/null
-exe=$build/windows/window/Quillmere.exe
-standin=$build/windows/tools/flexanalysis-standin/flexanalysis-standin.exe
+cmake -S "$root" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build/windows" --target Quillmere flexanalysis-standin window-probe >/dev/null
 
 work=$build/screenshots
 export WINEPREFIX=$work/wineprefix
+# Wine's desktop menu entries would go into this machine's home folder.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 mkdir -p "$work" "$out"
 if [ ! -f "$work/drive-d/Spectra/.complete" ]; then
   rm -rf "$work/drive-d"
@@ -30,10 +36,30 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -p 60
 fi
 ln -sfn "$work/drive-d" "$WINEPREFIX/dosdevices/d:"
+rm -f "$WINEPREFIX/dosdevices/z:"
+mkdir -p "$WINEPREFIX/drive_c/screenshots"
+cp "$build/windows/window/Quillmere.exe" "$build/windows/tools/flexanalysis-standin/flexanalysis-standin.exe" \
+  "$build/windows/tests/packaging/window-probe.exe" "$WINEPREFIX/drive_c/screenshots/"
+exe='C:\screenshots\Quillmere.exe'
+standin='C:\screenshots\flexanalysis-standin.exe'
+probe='C:\screenshots\window-probe.exe'
+cd "$WINEPREFIX/drive_c"  # a working folder that the programs can reach
+cp /usr/share/wine/fonts/{tahoma,tahomabd,marlett}.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
+reg() { wine reg "$@" >/dev/null 2>&1; }
+# Every window of the prefix opens on one virtual desktop of this size.
+reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f
+reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1000x700 /f
+# The shell's "/" (the Unix file system) and "Trash" entries on the Desktop, in both registry views.
+for view in 32 64; do
+  for entry in '{9D20AAE8-0625-44B0-9CA7-71889C2254D9}' '{645FF040-5081-101B-9F08-00AA002F954E}'; do
+    reg delete "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Desktop\\Namespace\\$entry" \
+      /f /reg:$view || true
+  done
+done
 wine "$standin" /RegServer </dev/null >/dev/null 2>&1
 
 set_start_directory() {
-  wine reg add 'HKCU\Software\Quillmere' /v LastPath /t REG_SZ /d "$1" /f >/dev/null 2>&1
+  reg add 'HKCU\Software\Quillmere' /v LastPath /t REG_SZ /d "$1" /f
 }
 
 wait_for_window() {  # caption pattern; prints the window id
@@ -46,22 +72,22 @@ wait_for_window() {  # caption pattern; prints the window id
   echo "$id"
 }
 
-# The windows on the screen, cut to the smallest box that holds them all, on a desktop colour: the
-# screen is black, and the black around the windows is filled from a corner, so that black text stays.
+# The windows on the desktop, cut to the smallest box that holds them all with a margin of the
+# desktop's colour.
 shoot_screen() {
   import -window root "$work/screen.png"
-  convert "$work/screen.png" -trim +repage -bordercolor black -border 12 \
-    -fill '#3b6e8f' -draw 'color 0,0 floodfill' "$out/$1"
+  convert "$work/screen.png" -crop 1000x700+0+0 +repage -trim +repage \
+    -bordercolor "$(convert "$work/screen.png" -format '%[pixel:p{999,699}]' info:)" -border 12 "$out/$1"
   echo "screenshots: $out/$1"
 }
 
-shoot_window() {  # window-id file
+shoot_window() {  # window-id file: the window with its frame and title bar
   import -window "$1" "$out/$2"
   echo "screenshots: $out/$2"
 }
 
 click() {  # window x y  (in the window's 96-dpi client coordinates)
-  xdotool mousemove --window "$1" "$2" "$3" click 1
+  xdotool mousemove --window "$1" $(($2 + client_x)) $(($3 + client_y)) click 1
   sleep 0.4
 }
 
@@ -71,11 +97,17 @@ start_quillmere() {
   # Top left, clear of the dialogs that open centred on the screen.
   xdotool windowmove "$main" 20 20
   sleep 1
+  read -r client_x client_y < <(wine "$probe" client 'Quillmere - ')
+}
+
+close_window() {  # window-id: a click on the close button at the title bar's right end
+  local width
+  width=$(xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+  xdotool mousemove --window "$1" $((width - client_x - 9)) $((client_y / 2 + 2)) click 1
 }
 
 close_quillmere() {
-  xdotool windowactivate --sync "$main" 2>/dev/null || true
-  xdotool key --window "$main" alt+F4
+  close_window "$main"
   for _ in $(seq 50); do xdotool search --name '^Quillmere - ' >/dev/null 2>&1 || return 0; sleep 0.2; done
   echo "screenshots: the main window did not close" >&2
   exit 1
@@ -88,7 +120,7 @@ click "$main" 200 76
 xdotool type --delay 40 "coli"
 click "$main" 385 77
 sleep 3
-xdotool mousemove --window "$main" 700 300
+xdotool mousemove --window "$main" 700 330
 shoot_window "$main" search.png
 
 # 2. Sorted by acquisition date, newest first: two clicks on the AcquDate header.
@@ -96,29 +128,33 @@ click "$main" 610 114
 sleep 1
 click "$main" 610 114
 sleep 1
-xdotool mousemove --window "$main" 700 300
+xdotool mousemove --window "$main" 700 330
 shoot_window "$main" sorted.png
 
-# 3. Three rows selected and opened in flexAnalysis (here its stand-in).
+# 3. Three rows selected, then opened in flexAnalysis (here its stand-in). The selection shows
+# while the list has the focus, so it is taken before the click on Open.
 click "$main" 120 131
 xdotool keydown shift
 click "$main" 120 163
 xdotool keyup shift
+xdotool mousemove --window "$main" 700 330
+sleep 0.5
+shoot_window "$main" open-selected.png
 click "$main" 644 386
 standin_window=$(wait_for_window '^flexAnalysis stand-in$')
 sleep 1
-xdotool windowmove "$standin_window" 380 300
+xdotool windowmove "$standin_window" 330 250
 sleep 1
 shoot_screen open-in-flexanalysis.png
-xdotool key --window "$standin_window" alt+F4
+close_window "$standin_window"
 sleep 1
 
 # 4. The folder browser, opened with the field's folder button.
 click "$main" 423 34
-browser=$(wait_for_window 'Browse for Folder|Select Start Directory')
+wait_for_window 'Browse for Folder|Select Start Directory' >/dev/null
 sleep 2
 shoot_screen folder-browser.png
-xdotool key --window "$browser" Escape
+xdotool key Escape  # to the dialog, which has the focus
 sleep 1
 close_quillmere
 
@@ -128,9 +164,9 @@ start_quillmere
 click "$main" 200 76
 xdotool type --delay 40 "coli"
 click "$main" 385 77
-box=$(wait_for_window '^Quillmere$|Error')
+wait_for_window '^Quillmere$|Error' >/dev/null
 sleep 1
 shoot_screen error-box.png
-xdotool key --window "$box" Return
+xdotool key Return
 sleep 1
 close_quillmere
