@@ -32,13 +32,8 @@ for arch in win32 win64; do
   mv "$dist/stage/$name" "$dist/stage/$arch"
 done
 
-# The product code belongs to the version: the same release always gets the same one, and a new
-# version replaces the old one through the fixed upgrade code.
-product_code=$(python3 -c "import uuid, sys; print(str(uuid.uuid5(uuid.NAMESPACE_URL, 'quillmere-msi/' + sys.argv[1])).upper())" "$version")
-# wixl takes source paths relative to the folder it runs in. The icon of the uninstall entry is the
-# program's own, drawn by the build.
-cp "$build/windows32/window/Quillmere.ico" "$dist/stage/Quillmere.ico"
-(cd "$dist/stage" && wixl -a x86 -D Version="$version" -D ProductCode="$product_code" -D Stage=win32 -D Win64=no \
-  -D ProgramFiles=ProgramFilesFolder   -o "$dist/Quillmere-$version.msi" "$root/packaging/Quillmere.wxs")
+# The icon of the uninstall entry is the program's own, drawn by the build.
+"$root/packaging/msi.sh" "$dist/stage/win32" "$build/windows32/window/Quillmere.ico" "$version" \
+  "$dist/Quillmere-$version.msi"
 
 (cd "$dist" && ls -l ./*.zip ./*.msi | awk '{print "package: " $NF "  " $5 " bytes"}')

@@ -3,10 +3,13 @@
 # - each zip holds exactly the two programs and README.txt, of its bitness, needing no mingw DLL;
 # - the MSI holds exactly those files of the 32-bit build and registers no COM class (the flexAnalysis
 #   stand-in's registration would take flexAnalysis's class identifier on a real lab PC);
-# - msiexec /i /qn installs it per machine into Program Files with a Start-menu shortcut and an
-#   uninstall entry, and msiexec /x /qn leaves nothing behind;
-# - the same installer description built with the 64-bit programs installs a program that starts
-#   and shows its window (32-bit Windows programs cannot start on this project's Linux machines).
+# - as lab IT uses it, under Wine with msiexec: installed over an earlier version it leaves one
+#   installation of its own version (one uninstall entry, its files), per machine in Program Files
+#   with a Start-menu shortcut; the installed 32-bit program starts from that shortcut, searches and
+#   shows the rows it found; msiexec /x leaves nothing behind; over a later version it is refused
+#   with its message and leaves the later one as it was.
+# The earlier and later versions are the same programs packaged under other version numbers, with
+# their own readme and a byte appended to each program, so that each version's files are told apart.
 # Runs in a Wine prefix of its own, so that it shows a clean PC.
 #   tests/packaging/package-test.sh          (after tools/package.sh; build folder as in env.sh)
 set -euo pipefail
@@ -73,79 +76,235 @@ msiextract -C "$work/msi-files" "$msi" >/dev/null
 expect "msi's 32-bit program is the win32 zip's" \
   cmp -s "$(find "$work/msi-files" -name Quillmere.exe)" "$work/win32/Quillmere-$version-win32/Quillmere.exe"
 
+# The version before this one and the one after it, packaged from the same programs as this one is.
+IFS=. read -r major minor patch <<<"$version"
+if ((patch > 0)); then earlier=$major.$minor.$((patch - 1))
+elif ((minor > 0)); then earlier=$major.$((minor - 1)).0
+else earlier=$((major - 1)).0.0; fi
+later=$major.$minor.$((patch + 1))
+package_other_version() {  # version; writes the stage and the installer of that version into $work
+  local stage=$work/stage-$1 program
+  rm -rf "$stage"
+  cp -r "$dist/stage/win32" "$stage"
+  sed -i "s/^Version $version\r\$/Version $1\r/" "$stage/README.txt"
+  # Past the end of the program's image: Windows loads it as before.
+  for program in Quillmere.exe quillmere-find.exe; do printf 'Quillmere %s' "$1" >>"$stage/$program"; done
+  "$root/packaging/msi.sh" "$stage" "$build/windows32/window/Quillmere.ico" "$1" "$work/Quillmere-$1.msi"
+}
+package_other_version "$earlier"
+package_other_version "$later"
+expect "the $earlier package's readme names its version" grep -q "^Version $earlier"$'\r$' "$work/stage-$earlier/README.txt"
+shipped_files=$work/msi-files/Program\ Files/Quillmere
+
+# The installed program's rows are read from its window by the probe of its own bitness.
+cmake --build "$build/windows32" --target window-probe >/dev/null
+probe=$build/windows32/tests/packaging/window-probe.exe
+
 start_display
 echo "package test: making a fresh Wine prefix"
+# Wine's desktop menu entries for the Start menu would go into this machine's home folder.
+export WINEDLLOVERRIDES=winemenubuilder.exe=d
 wineboot -i >/dev/null 2>&1 || true
 wineserver -w
 wineserver -p 60
 drive=$WINEPREFIX/drive_c
+folder=$drive/Program\ Files\ \(x86\)/Quillmere
 # Windows puts a per-machine shortcut into the all-users Start menu; Wine's installer into the user's.
 shortcuts=("$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/Quillmere.lnk"
   "$drive/users/$(id -un)/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quillmere.lnk")
-product=$(msiinfo export "$msi" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r')
+product_code() { msiinfo export "$1" Property | sed -n 's/^ProductCode\t//p' | tr -d '\r'; }
+product=$(product_code "$msi")
+earlier_product=$(product_code "$work/Quillmere-$earlier.msi")
+later_product=$(product_code "$work/Quillmere-$later.msi")
 
-uninstall_entry() {  # product code; succeeds when either registry view has its uninstall entry
-  local key="HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1"
-  wine reg query "$key" /v DisplayName 2>/dev/null | grep -q Quillmere ||
-    wine reg query "$key" /v DisplayName /reg:32 2>/dev/null | grep -q Quillmere
+# The uninstall entries named Quillmere, in both registry views: "<view> <product code>" each.
+uninstall_entries() {
+  local view
+  for view in 32 64; do
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /v DisplayName /reg:$view \
+      2>/dev/null | tr -d '\r' | awk -v view=$view '/^HKEY/ { key = $0 } /DisplayName.*Quillmere/ {
+        sub(/.*\\/, "", key); print view " " key }'
+  done
 }
 
-no_uninstall_entry() { ! uninstall_entry "$1"; }
+only_uninstall_entry() {  # product code version; the one entry is that product's, showing that version
+  local entries view
+  entries=$(uninstall_entries)
+  [ "$(wc -l <<<"$entries")" = 1 ] && [ "${entries#* }" = "$1" ] || { echo "  uninstall entries: ${entries:-none}"; return 1; }
+  view=${entries%% *}
+  wine reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" /v DisplayVersion /reg:$view \
+    2>/dev/null | tr -d '\r' | grep -q "DisplayVersion\s*REG_SZ\s*$2$"
+}
 
-shortcut_to() {  # target path below C:\ ; the link holds the target's path as text
+installed_files_are() {  # folder with the files that the installation must hold, byte for byte
+  local file
+  for file in Quillmere.exe quillmere-find.exe README.txt; do cmp -s "$1/$file" "$folder/$file" || return 1; done
+  [ "$(ls "$folder" | LC_ALL=C sort)" = "$(printf '%s\n' Quillmere.exe README.txt quillmere-find.exe)" ]
+}
+
+shortcut() {  # prints the Start-menu shortcut that exists
   local link
-  for link in "${shortcuts[@]}"; do
-    [ -f "$link" ] && grep -aqiF "$1" "$link" && return 0
+  for link in "${shortcuts[@]}"; do [ -f "$link" ] && echo "$link" && return 0; done
+  return 1
+}
+
+shortcut_to_program() {  # the link holds the target's path as text
+  local link
+  link=$(shortcut) && grep -aqiF 'Program Files (x86)\Quillmere\Quillmere.exe' "$link"
+}
+
+msi_install() {  # msi
+  wine msiexec /i "$(winepath -w "$1")" /qn
+}
+
+# Everything that names Quillmere or one of its installer codes, in the registry and in drive C:.
+packed_guid() {  # the form in which Windows Installer keys its registry entries
+  python3 -c "import sys; g = sys.argv[1].strip('{}').replace('-', ''); \
+print(g[7::-1] + g[11:7:-1] + g[15:11:-1] + ''.join(g[i + 1] + g[i] for i in range(16, 32, 2)))" "$1"
+}
+upgrade_code=$(msiinfo export "$msi" Property | sed -n 's/^UpgradeCode\t//p' | tr -d '\r')
+codes=()
+for code in "$product" "$earlier_product" "$later_product" "$upgrade_code"; do
+  codes+=(-e "${code//[\{\}]/}" -e "$(packed_guid "$code")")
+done
+traces() {
+  local hive
+  for hive in HKLM HKCU; do
+    wine reg export "$hive" "$(winepath -w "$work/$hive.reg")" /y >/dev/null 2>&1
+    iconv -f UTF-16 -t UTF-8 "$work/$hive.reg" | tr -d '\r' | grep -i -F -e quillmere "${codes[@]}" || true
+  done
+  (cd "$drive" && find . | grep -i -F -e quillmere "${codes[@]}") || true
+}
+# Drive C:'s files, but for the Windows Installer's cache folder itself (every Windows has it; a fresh
+# Wine prefix gets it with the first install) and Wine's cached copy of the package REFUSED, whose
+# install was refused (Windows deletes it).
+files_in_drive_c() {  # [REFUSED]
+  local file refused=${1:-}
+  (cd "$drive" && find . | LC_ALL=C sort) | while read -r file; do
+    case $file in
+      ./windows/Installer) ;;
+      ./windows/Installer/*.msi) [ -n "$refused" ] && cmp -s "$drive/$file" "$refused" || echo "$file" ;;
+      *) echo "$file" ;;
+    esac
+  done
+}
+
+installation_is() {  # product-code version folder-of-its-files; one installation of that version
+  only_uninstall_entry "$1" "$2" && installed_files_are "$3" && shortcut_to_program
+}
+
+# The search a user makes in the installed window: start directory D:\Spectra, search text "coli".
+mkdir -p "$work/drive-d"
+ln -sfn "$work/drive-d" "$WINEPREFIX/dosdevices/d:"
+spectrum() {  # plate/well comment1 comment2 date polarity
+  mkdir -p "$work/drive-d/Spectra/$1/1/1SLin"
+  printf '%s\r\n' "##TITLE= Parameter file, Version 2.0" "##\$AQ_DATE= <$4T09:30:00.000+01:00>" \
+    "##\$CMT1= <$2>" "##\$CMT2= <$3>" "##\$CMT3= <>" "##\$POLARI= $5" "##END=" >"$work/drive-d/Spectra/$1/1/1SLin/acqus"
+}
+spectrum Plate2/0_C3 "E. COLI" "" 2024-01-05 0
+spectrum Plate1/0_B2 "Bacillus subtilis" "" 2024-03-11 1
+spectrum Plate1/0_A1 "Escherichia coli" "replicate 1" 2024-07-19 1
+expected_rows=$(printf '%s\t%s\t%s\t%s\n' \
+  'D:\Spectra\Plate1\0_A1\1\1SLin\acqus' 'Escherichia coli | replicate 1' 2024-07-19 positive \
+  'D:\Spectra\Plate2\0_C3\1\1SLin\acqus' 'E. COLI' 2024-01-05 negative)
+
+window=""
+start_from_shortcut() {  # the window of the program that the Start-menu shortcut starts
+  local link
+  link=$(shortcut) || return 1
+  wine start /unix "$link" </dev/null >/dev/null 2>&1
+  for _ in $(seq 100); do
+    window=$(xdotool search --onlyvisible --name '^Quillmere - ' 2>/dev/null | head -1) && [ -n "$window" ] && return 0
+    sleep 0.2
   done
   return 1
 }
 
-no_shortcut() {
-  local link
-  for link in "${shortcuts[@]}"; do [ ! -e "$link" ] || return 1; done
-}
-
-install_check() {  # msi program-files-folder product-code label
-  local package=$1 folder="$drive/$2/Quillmere" code=$3 label=$4
-  expect "$label: msiexec /i /qn succeeds" wine msiexec /i "$(winepath -w "$package")" /qn
-  for file in Quillmere.exe quillmere-find.exe README.txt; do
-    expect "$label: $2\\Quillmere\\$file is installed" test -f "$folder/$file"
+rows=""
+search_shows_rows() {  # clicks at the designed places (96 dpi): the search text field, then Search
+  xdotool mousemove --window "$window" 200 76 click 1
+  sleep 0.3
+  xdotool type --delay 30 coli
+  xdotool mousemove --window "$window" 385 77 click 1
+  for _ in $(seq 30); do
+    rows=$(wine "$probe" rows 'Quillmere - ' 2>/dev/null) || true
+    [ "$rows" = "$expected_rows" ] && return 0
+    sleep 0.5
   done
-  expect "$label: the Start-menu shortcut points at the program" shortcut_to "$2\\Quillmere\\Quillmere.exe"
-  expect "$label: the uninstall entry is there" uninstall_entry "$code"
+  printf '  the window shows:\n%s\n' "$rows"
+  return 1
 }
 
-removal_check() {  # msi program-files-folder product-code label
-  local package=$1 folder="$drive/$2/Quillmere" code=$3 label=$4
-  expect "$label: msiexec /x /qn succeeds" wine msiexec /x "$(winepath -w "$package")" /qn
-  expect "$label: the program folder is gone" test ! -e "$folder"
-  expect "$label: the shortcut is gone" no_shortcut
-  expect "$label: the uninstall entry is gone" no_uninstall_entry "$code"
-  expect "$label: the installer's own registry key is gone" \
-    bash -c '! wine reg query "HKLM\\Software\\Quillmere\\Installer" >/dev/null 2>&1 && ! wine reg query "HKLM\\Software\\Quillmere\\Installer" /reg:32 >/dev/null 2>&1'
-}
-
-install_check "$msi" "Program Files (x86)" "$product" "shipped msi"
-removal_check "$msi" "Program Files (x86)" "$product" "shipped msi"
-
-# The same description with the 64-bit programs, for the one step a 32-bit program cannot take here.
-msi64=$work/Quillmere-$version-x64.msi
-product64={5B0E2C6A-8F14-4C3D-9A7E-1D2F3B4C5E6F}
-(cd "$dist/stage" && wixl -a x64 -D Version="$version" -D ProductCode="${product64//[\{\}]/}" -D Stage=win64 \
-  -D Win64=yes -D ProgramFiles=ProgramFiles64Folder -o "$msi64" "$root/packaging/Quillmere.wxs")
-install_check "$msi64" "Program Files" "$product64" "64-bit msi"
-wine "C:\\Program Files\\Quillmere\\Quillmere.exe" </dev/null >/dev/null 2>&1 &
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Quillmere - ' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.2
-done
-expect "64-bit msi: the installed program starts and shows its window" test -n "$window"
-if [ -n "$window" ]; then
+close_window() {
   xdotool key --window "$window" alt+F4
-  for _ in $(seq 50); do xdotool search --name '^Quillmere - ' >/dev/null 2>&1 || break; sleep 0.2; done
+  for _ in $(seq 50); do xdotool search --name '^Quillmere - ' >/dev/null 2>&1 || return 0; sleep 0.2; done
+  return 1
+}
+
+nothing_left() {  # [REFUSED]; nothing of any version: no registry entry, drive C: as before the first install
+  local left
+  left=$(traces)
+  [ -z "$left" ] || { echo "  left behind:"; echo "$left" | head -20; return 1; }
+  files_in_drive_c "$@" >"$work/files-now"
+  diff "$work/files-before" "$work/files-now" >"$work/files-diff" || { echo "  drive C: changed:"; head -20 "$work/files-diff"; return 1; }
+}
+
+files_in_drive_c >"$work/files-before"
+expect "a fresh PC holds no trace of Quillmere" test -z "$(traces)"
+
+# Lab IT updates a PC that has the earlier version.
+expect "$earlier: msiexec /i /qn succeeds" msi_install "$work/Quillmere-$earlier.msi"
+expect "$earlier: installed, one uninstall entry" installation_is "$earlier_product" "$earlier" "$work/stage-$earlier"
+expect "$version over $earlier: msiexec /i /qn succeeds" msi_install "$msi"
+expect "$version over $earlier: one installation of $version, its uninstall entry and files" \
+  installation_is "$product" "$version" "$shipped_files"
+
+wine reg add 'HKCU\Software\Quillmere' /v LastPath /t REG_SZ /d 'D:\Spectra' /f >/dev/null 2>&1
+expect "$version: the Start-menu shortcut starts the installed program's window" start_from_shortcut
+if [ -n "$window" ]; then
+  expect "$version: a search in the installed program shows the rows found" search_shows_rows
+  expect "$version: the window closes" close_window
 fi
-removal_check "$msi64" "Program Files" "$product64" "64-bit msi"
+# The start directory that the program keeps for its user: the user's own setting, not the installer's.
+wine reg delete 'HKCU\Software\Quillmere' /f >/dev/null 2>&1
+
+expect "$version: msiexec /x /qn succeeds" wine msiexec /x "$(winepath -w "$msi")" /qn
+expect "$version: removed, nothing of it or of $earlier is left" nothing_left
+
+# A PC that has the later version: this one is refused with its message and changes nothing.
+expect "$later: msiexec /i /qn succeeds" msi_install "$work/Quillmere-$later.msi"
+downgrade_refused() {
+  local installer message="" status=0 title box=""
+  wine msiexec /i "$(winepath -w "$msi")" /qb </dev/null >/dev/null 2>&1 &
+  installer=$!
+  for _ in $(seq 60); do
+    message=$(wine "$probe" texts 2>/dev/null | grep -F $'\tA newer version of Quillmere is already installed.' | head -1) &&
+      [ -n "$message" ] && break
+    kill -0 "$installer" 2>/dev/null || break
+    sleep 0.5
+  done
+  [ -n "$message" ] || echo "  no window showed the downgrade message"
+  title=${message%%$'\t'*}
+  # OK, pressed until the box has taken it (a box that has just appeared may miss the first key).
+  for _ in $(seq 20); do
+    kill -0 "$installer" 2>/dev/null || break
+    box=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
+    [ -n "$message" ] && [ -n "$box" ] && xdotool key --window "$box" Return 2>/dev/null
+    sleep 0.5
+  done
+  if kill -0 "$installer" 2>/dev/null; then
+    echo "  msiexec did not end"
+    kill "$installer"
+  fi
+  wait "$installer" || status=$?
+  [ -n "$message" ] && [ "$status" != 0 ]
+}
+expect "$version over $later: refused with the message 'A newer version of Quillmere is already installed.'" \
+  downgrade_refused
+expect "$version over $later: $later stays installed as it was" \
+  installation_is "$later_product" "$later" "$work/stage-$later"
+expect "$later: msiexec /x /qn succeeds" wine msiexec /x "$(winepath -w "$work/Quillmere-$later.msi")" /qn
+expect "$later: removed, nothing is left" nothing_left "$msi"
 
 echo "$passed passed, $failed failed"
 [ "$failed" = 0 ]
