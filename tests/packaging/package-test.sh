@@ -9,7 +9,7 @@
 #   shows the rows it found; msiexec /x leaves nothing behind; over a later version it is refused
 #   with its message and leaves the later one as it was.
 # The earlier and later versions are the same programs packaged under other version numbers, with
-# their own readme and a byte appended to each program, so that each version's files are told apart.
+# their own readme and a few bytes appended to each program, so that the versions' files differ.
 # Runs in a Wine prefix of its own, so that it shows a clean PC.
 #   tests/packaging/package-test.sh          (after tools/package.sh; build folder as in env.sh)
 set -euo pipefail
