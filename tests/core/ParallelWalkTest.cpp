@@ -15,7 +15,7 @@
 
 #include "DirectoryWalk.h"
 #include "Errors.h"
-#include "FailingAllocation.h"
+#include "AllocationProbe.h"
 #include "WalkBothWays.h"
 
 namespace quillmere {

@@ -12,6 +12,7 @@
 #include <windows.h>
 #endif
 
+#include "AllocationProbe.h"
 #include "Errors.h"
 #include "Search.h"
 #include "TempTree.h"
@@ -292,20 +293,39 @@ TEST(SpectrumSearchTest, WalkFailingBelowTheStartReadsNothing) {
 }
 #endif
 
-#ifdef _WIN32
 // A large parameter file, sparse so that the disk holds almost none of it: head, then zeros (where
 // its text ends) up to size bytes.
 std::u16string WriteSparse(const testing::TempTree& tree, std::u16string_view relative, std::string_view head,
                            uint64_t size) {
   const std::u16string path = tree.Write(relative, head);
+#ifdef _WIN32
   const UniqueKernelHandle file(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE, 0,
                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   LARGE_INTEGER end;
   end.QuadPart = static_cast<LONGLONG>(size);
   EXPECT_TRUE(file && SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get()));
+#else
+  std::filesystem::resize_file(testing::TempTree::Native(path), size);
+#endif
   return path;
 }
 
+// The search holds one file's bytes at a time: the previous file's go before the next is read.
+TEST(SpectrumSearchTest, HoldsOneLargeFileAtATime) {
+  const testing::TempTree tree;
+  constexpr uint64_t kLarge = 16 << 20;
+  WriteSparse(tree, u"d/acqus", "##$CMT1= <first>\r\n", kLarge);
+  WriteSparse(tree, u"d/d/acqus", "##$CMT1= <second>\r\n", kLarge);
+  SpectrumRowList rows;
+  const testing::AllocationPeak peak;
+  SearchSpectra(
+      tree.Root(), [] { return u"third"; }, {}, rows);
+  EXPECT_TRUE(rows.Rows().empty());
+  EXPECT_GT(peak.Bytes(), kLarge);
+  EXPECT_LT(peak.Bytes(), kLarge * 3 / 2);
+}
+
+#ifdef _WIN32
 // A 32-bit process has 2 GB of address space: a few files of 300 MB among ordinary spectra are
 // searched whole, and a file too large for the address space (on 64-bit Windows, for the memory)
 // fails naming it, after the rows of the files before it. Natively the sanitizers end the process on
