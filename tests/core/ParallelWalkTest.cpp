@@ -244,6 +244,10 @@ TEST(ParallelWalkTest, AllocationFailureWhileListingNamesTheFolder) {
         : tree_(tree), folder_(std::move(folder)), afterListing_(afterListing) {}
     files::ListingResult List(const std::u16string& directory, const std::u16string& prefix,
                               files::DirectoryEntrySink& sink) override {
+      // The walk's thread takes a while over R/a, so that a thread of the pool lists R/b once the
+      // threads have started.
+      if (directory == u"R" + std::u16string(1, files::kPathDelimiter) + u"a")
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
       if (directory != folder_) return tree_.List(directory, prefix, sink);
       if (!afterListing_) testing::FailNextAllocationOnThisThread();
       files::ListingResult listing = tree_.List(directory, prefix, sink);
