@@ -127,8 +127,9 @@ int main(int argc, char** argv) {
     next += 2;
   }
   if (argc - next < 2) {
-    std::fputs("usage: slowfs [--delay-us MICROSECONDS] [--max-read BYTES] SOURCE MOUNTPOINT [FUSE OPTIONS]\n",
-               stderr);
+    std::fputs(
+        "usage: slowfs [--delay-us MICROSECONDS] [--max-read BYTES] SOURCE MOUNTPOINT [FUSE OPTIONS]\n",
+        stderr);
     return 2;
   }
   char* resolved = ::realpath(argv[next], nullptr);

@@ -1,6 +1,6 @@
-// The core's only contact with the operating system: reading a file whole or telling its size, decoding the system's ANSI
-// code page, and listing a directory. One implementation per platform (FileLayerWin32.cpp,
-// FileLayerPosix.cpp); nothing else in the core knows which platform it runs on.
+// The core's only contact with the operating system: reading a file whole or telling its size,
+// decoding the system's ANSI code page, and listing a directory. One implementation per platform
+// (FileLayerWin32.cpp, FileLayerPosix.cpp); nothing else in the core knows which platform it runs on.
 #pragma once
 
 #include <array>

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationProbe.h"
 #include "DirectoryWalk.h"
 #include "Errors.h"
-#include "AllocationProbe.h"
 #include "WalkBothWays.h"
 
 namespace quillmere {

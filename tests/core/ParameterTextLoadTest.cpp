@@ -157,7 +157,9 @@ BOOL WINAPI ReadInPieces(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LP
   return ReadFile(file, buffer, std::min<DWORD>(size, kPiece), got, overlapped);
 }
 #else
-ssize_t ReadInPieces(int file, void* buffer, size_t size) { return ::read(file, buffer, std::min(size, kPiece)); }
+ssize_t ReadInPieces(int file, void* buffer, size_t size) {
+  return ::read(file, buffer, std::min(size, kPiece));
+}
 #endif
 
 struct ReadsInPieces {

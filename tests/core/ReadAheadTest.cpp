@@ -166,9 +166,8 @@ TEST(ReadAheadTest, ReadsAheadNoFurtherThanItsBytesAllow) {
   {
     // Files of 1000 bytes and a bound of 3000: three files fit, read or being read. The other
     // worker's claim, made before this one's size was known, may lie one file further.
-    ReadAhead reading(
-        AheadProbe::kPaths.size(), PathOf, [](const std::u16string&) { return 1000; }, probe.Reader(1000),
-        {2, 64, 3000, {}});
+    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, [](const std::u16string&) { return 1000; },
+                      probe.Reader(1000), {2, 64, 3000, {}});
     probe.TakeAll(reading, 3);
   }
   EXPECT_LE(probe.mostAhead, 4u);
