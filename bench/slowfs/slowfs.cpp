@@ -1,7 +1,10 @@
 // A slow file system for benchmarks: a read-only FUSE pass-through to a source folder that waits a
 // set time in every operation it answers, standing for a file share where every request costs a
 // round trip. Requests are served on several threads, as a share serves several requests at once.
-//   slowfs [--delay-us MICROSECONDS] SOURCE MOUNTPOINT [FUSE OPTIONS]   (default 200 us; as root)
+// With --max-read it answers every read with at most that many bytes, as network and FUSE file
+// systems may, and hands the short answers to the reader as they are (direct I/O).
+//   slowfs [--delay-us MICROSECONDS] [--max-read BYTES] SOURCE MOUNTPOINT [FUSE OPTIONS]
+//   (default 200 us and no limit; as root)
 // Unmount with fusermount3 -u MOUNTPOINT. The page cache is not kept across opens (no kernel_cache),
 // so every open of a file reads it through here again.
 #define FUSE_USE_VERSION 31
@@ -25,6 +28,7 @@ namespace {
 
 std::string source;
 std::chrono::microseconds delay{200};
+size_t maxRead = 0;  // 0: no limit
 
 // Every operation starts here: the round trip, then the source folder's path of the file.
 std::string Arrive(const char* path) {
@@ -80,11 +84,14 @@ int Open(const char* path, fuse_file_info* info) {
   const int file = ::open(Arrive(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return -errno;
   info->fh = static_cast<uint64_t>(file);
+  // Through the page cache the kernel would take a short answer for the end of the file.
+  if (maxRead) info->direct_io = 1;
   return 0;
 }
 
 int Read(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
   std::this_thread::sleep_for(delay);
+  if (maxRead && size > maxRead) size = maxRead;
   const ssize_t got = ::pread(static_cast<int>(info->fh), buffer, size, offset);
   return got < 0 ? -errno : static_cast<int>(got);
 }
@@ -109,12 +116,20 @@ int Access(const char* path, int mode) {
 int main(int argc, char** argv) {
   std::vector<char*> args{argv[0]};
   int next = 1;
-  if (next + 1 < argc && std::strcmp(argv[next], "--delay-us") == 0) {
-    delay = std::chrono::microseconds(std::strtoul(argv[next + 1], nullptr, 10));
+  for (;;) {
+    if (next + 1 < argc && std::strcmp(argv[next], "--delay-us") == 0) {
+      delay = std::chrono::microseconds(std::strtoul(argv[next + 1], nullptr, 10));
+    } else if (next + 1 < argc && std::strcmp(argv[next], "--max-read") == 0) {
+      maxRead = std::strtoul(argv[next + 1], nullptr, 10);
+    } else {
+      break;
+    }
     next += 2;
   }
   if (argc - next < 2) {
-    std::fputs("usage: slowfs [--delay-us MICROSECONDS] SOURCE MOUNTPOINT [FUSE OPTIONS]\n", stderr);
+    std::fputs(
+        "usage: slowfs [--delay-us MICROSECONDS] [--max-read BYTES] SOURCE MOUNTPOINT [FUSE OPTIONS]\n",
+        stderr);
     return 2;
   }
   char* resolved = ::realpath(argv[next], nullptr);

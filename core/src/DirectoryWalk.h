@@ -72,6 +72,9 @@ class EntryCollector final : public files::DirectoryEntrySink {
   std::vector<Subdirectory> subdirectories;
 };
 
+// Raises the failure of an allocation made while folder was listed, naming the folder.
+[[noreturn]] void ThrowOutOfMemoryListing(const std::u16string& folder);
+
 // The directory's path with exactly one delimiter at its end.
 std::u16string PrefixOf(std::u16string path);
 

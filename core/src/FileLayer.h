@@ -1,6 +1,6 @@
-// The core's only contact with the operating system: reading a file whole, decoding the system's ANSI
-// code page, and listing a directory. One implementation per platform (FileLayerWin32.cpp,
-// FileLayerPosix.cpp); nothing else in the core knows which platform it runs on.
+// The core's only contact with the operating system: reading a file whole or telling its size,
+// decoding the system's ANSI code page, and listing a directory. One implementation per platform
+// (FileLayerWin32.cpp, FileLayerPosix.cpp); nothing else in the core knows which platform it runs on.
 #pragma once
 
 #include <array>
@@ -20,6 +20,9 @@ inline constexpr char16_t kPathDelimiter = u'/';
 // Replaces bytes with the whole content of the file, opened for reading with read sharing only.
 // Throws EFOpenError ("Datei <path> kann nicht geöffnet werden. <reason>").
 void ReadWholeFile(const std::u16string& path, std::string& bytes);
+
+// The size of the file at path as the system tells it without reading the file; 0 when it cannot.
+uint64_t FileSize(const std::u16string& path);
 
 // Appends the decoding of bytes in the system's ANSI code page to out. Never fails.
 void AppendAnsi(std::string_view bytes, std::u16string& out);

@@ -8,12 +8,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "Errors.h"
 #include "FileLayer.h"
+#include "ReadSeam.h"
 #include "Utf.h"
 
 namespace quillmere::files {
@@ -34,6 +36,8 @@ constexpr std::array<char16_t, 256> BuildWindows1252() {
 }
 
 constexpr std::array<char16_t, 256> kWindows1252 = BuildWindows1252();
+
+std::atomic<ReadFunction> readFile{&::read};
 
 std::u16string Reason(int error) { return TrimErrorText(NameFromBytes(std::strerror(error))); }
 
@@ -83,22 +87,30 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
   if (!S_ISREG(status.st_mode)) {
     throw EFOpenError(u"Datei " + path + u" kann nicht geöffnet werden. Not a regular file");
   }
-  // One read: asking for one byte more than the size, a short read is the end. The loop covers files
+  // Room for one byte more than the size, so that the read of 0 bytes that ends a file of the size
+  // found needs no growing. Only that read is the end: one read returns at most about 2 GB, and
+  // network and FUSE file systems may return less than asked at any point. The buffer grows for files
   // that grow meanwhile.
-  bytes.resize(static_cast<size_t>(status.st_size) + 1);
+  bytes.clear();
+  bytes.resize(ReadRoom(static_cast<uint64_t>(status.st_size) + 1, bytes));
   size_t filled = 0;
   for (;;) {
-    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    const ssize_t got = readFile.load()(file.get(), bytes.data() + filled, bytes.size() - filled);
     if (got < 0) {
       if (errno == EINTR) continue;
       ThrowOpenError(path, errno);
     }
     if (got == 0) break;
     filled += static_cast<size_t>(got);
-    if (filled < bytes.size()) break;
-    bytes.resize(bytes.size() * 2);
+    if (filled == bytes.size()) bytes.resize(ReadRoom(uint64_t{bytes.size()} * 2, bytes));
   }
   bytes.resize(filled);
+}
+
+uint64_t FileSize(const std::u16string& path) {
+  struct stat status;
+  if (::stat(NameToBytes(path).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return static_cast<uint64_t>(status.st_size);
 }
 
 void AppendAnsi(std::string_view bytes, std::u16string& out) {
@@ -145,6 +157,8 @@ ListingResult ListDirectory(const std::u16string& directory, const std::u16strin
   if (!stream.Close()) return {ListingOutcome::kFailed, Reason(errno)};
   return {};
 }
+
+void SetReadForTesting(ReadFunction function) { readFile = function ? function : &::read; }
 
 std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) {
   struct stat status;

@@ -14,6 +14,7 @@
 #include "Errors.h"
 #include "FileLayer.h"
 #include "FindFirstFileSeam.h"
+#include "ReadSeam.h"
 #include "SystemErrorText.h"
 #include "UniqueAny.h"
 
@@ -21,6 +22,7 @@ namespace quillmere::files {
 namespace {
 
 std::atomic<FindFirstFileExFunction> findFirstFileEx{&FindFirstFileExW};
+std::atomic<ReadFunction> readFile{&ReadFile};
 // Set once a system has refused the fast listing.
 std::atomic<bool> onlyStandardListing{false};
 
@@ -59,25 +61,32 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
                                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) ThrowOpenError(path, GetLastError());
   LARGE_INTEGER size{};
-  // One read when the size is known: asking for one byte more than the size, a short read is the end.
-  // The loop covers files that grow meanwhile and files without a size.
+  // Room for one byte more than the size, so that the read of 0 bytes that ends a file of the size
+  // found needs no growing. Only that read is the end: network file systems may return less than
+  // asked at any point. The buffer grows for files that grow meanwhile and files without a size.
   const bool sized = GetFileSizeEx(file.Get(), &size) != 0;
-  bytes.resize(sized ? static_cast<size_t>(size.QuadPart) + 1 : 64 * 1024);
+  bytes.clear();
+  bytes.resize(sized ? ReadRoom(static_cast<uint64_t>(size.QuadPart) + 1, bytes) : 64 * 1024);
   size_t filled = 0;
   for (;;) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, 1u << 30));
     DWORD got = 0;
-    if (!ReadFile(file.Get(), bytes.data() + filled, chunk, &got, nullptr)) {
+    if (!readFile.load()(file.Get(), bytes.data() + filled, chunk, &got, nullptr)) {
       const DWORD error = GetLastError();
       if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) break;
       ThrowOpenError(path, error);
     }
     if (got == 0) break;
     filled += got;
-    if (sized && got < chunk) break;
-    if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+    if (filled == bytes.size()) bytes.resize(ReadRoom(uint64_t{bytes.size()} * 2, bytes));
   }
   bytes.resize(filled);
+}
+
+uint64_t FileSize(const std::u16string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(Wide(path), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 void AppendAnsi(std::string_view bytes, std::u16string& out) {
@@ -151,6 +160,8 @@ std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) {
       information.dwVolumeSerialNumber,
       (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
+
+void SetReadForTesting(ReadFunction function) { readFile = function ? function : &ReadFile; }
 
 void SetFindFirstFileExForTesting(FindFirstFileExFunction function) {
   findFirstFileEx = function ? function : &FindFirstFileExW;

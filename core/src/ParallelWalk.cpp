@@ -3,7 +3,9 @@
 // earliest ones in pre-order first and never more than a bounded number ahead. Only directories that
 // the walk is sure to reach are listed ahead: plain subdirectories of listed ones. A directory reached
 // through a link is decided on, and listed, when the walk comes to it, as in the one-thread walk.
-// A listing that fails is reported when the walk comes to it, so the first failure in pre-order wins.
+// A listing that fails is reported when the walk comes to it, so the first failure in pre-order wins;
+// so is anything a thread's listing throws (an allocation failure), where the one-thread walk would
+// have thrown it. Threads that cannot be started only mean less listing ahead, down to none.
 // The threads list ahead only once the walk's own listings wait for the device (WaitGauge.h); then
 // every directory of the walk's frontier is queued for them.
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <queue>
 #include <thread>
 #include <utility>
@@ -28,7 +31,6 @@ struct Listed {
   files::ListingResult listing;
   std::optional<files::DirectoryIdentity> identity;
   std::vector<std::u16string> files;
-  std::exception_ptr failure;  // a throw while listing, raised again on the walk's thread
 };
 
 struct Node {
@@ -41,7 +43,8 @@ struct Node {
   // subdirectories' listings read.
   enum class State { kNotStarted, kListing, kListed } state = State::kNotStarted;
   bool listedAhead = false;
-  std::unique_ptr<Listed> listed;
+  std::unique_ptr<Listed> listed;  // when listed without failure
+  std::exception_ptr failure;      // a throw while listing, raised again on the walk's thread
   std::vector<std::shared_ptr<Node>> subdirectories;
 
   std::u16string Path() const { return parent ? parent->listed->prefix + name : name; }
@@ -73,10 +76,10 @@ class ListingPool {
               const std::vector<std::shared_ptr<Node>>& frontier)
       : lister_(lister), identities_(identities), gauge_(gauge), frontier_(frontier) {
     try {
+      threads_.reserve(threads);
       for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
-    } catch (...) {
-      Stop();
-      throw;
+    } catch (const std::exception&) {
+      // Fewer threads only list less ahead; with none the walk lists every folder itself.
     }
   }
   ListingPool(const ListingPool&) = delete;
@@ -94,7 +97,7 @@ class ListingPool {
       List(node, identities_ && !node->reachedByLink);
       const auto took = WaitGauge::Clock::now() - start;
       lock.lock();
-      const size_t entries = node->listed->files.size() + node->subdirectories.size();
+      const size_t entries = node->listed ? node->listed->files.size() + node->subdirectories.size() : 0;
       const bool engaged = gauge_.Record(took - entries * kListingWorkPerEntry);
       Finish(node);
       if (engaged) QueueFrontier();
@@ -127,29 +130,32 @@ class ListingPool {
     }
   }
 
+  // Every allocation of a listing is in here, so a failure of one reaches the walk as the node's.
   void List(const std::shared_ptr<Node>& node, bool identify) {
-    auto listed = std::make_unique<Listed>();
-    EntryCollector collector;
     try {
+      auto listed = std::make_unique<Listed>();
+      EntryCollector collector;
       const std::u16string path = node->Path();
       if (identify) listed->identity = lister_.Identify(path);
       listed->prefix = PrefixOf(path);
       listed->listing = lister_.List(path, listed->prefix, collector);
+      listed->files = std::move(collector.files);
+      if (listed->listing.outcome == files::ListingOutcome::kListed) {
+        node->subdirectories.reserve(collector.subdirectories.size());
+        for (Subdirectory& subdirectory : collector.subdirectories) {
+          auto child = std::make_shared<Node>();
+          child->parent = node;
+          child->name = std::move(subdirectory.name);
+          child->index = static_cast<uint32_t>(node->subdirectories.size());
+          child->depth = node->depth + 1;
+          child->reachedByLink = subdirectory.isLink;
+          node->subdirectories.push_back(std::move(child));
+        }
+      }
+      node->listed = std::move(listed);
     } catch (...) {
-      listed->failure = std::current_exception();
-    }
-    listed->files = std::move(collector.files);
-    node->listed = std::move(listed);
-    if (node->listed->failure || node->listed->listing.outcome != files::ListingOutcome::kListed) return;
-    node->subdirectories.reserve(collector.subdirectories.size());
-    for (Subdirectory& subdirectory : collector.subdirectories) {
-      auto child = std::make_shared<Node>();
-      child->parent = node;
-      child->name = std::move(subdirectory.name);
-      child->index = static_cast<uint32_t>(node->subdirectories.size());
-      child->depth = node->depth + 1;
-      child->reachedByLink = subdirectory.isLink;
-      node->subdirectories.push_back(std::move(child));
+      node->subdirectories.clear();
+      node->failure = std::current_exception();
     }
   }
 
@@ -161,11 +167,11 @@ class ListingPool {
   void Finish(const std::shared_ptr<Node>& node) {
     node->state = Node::State::kListed;
     if (awaited_ == node.get()) listed_.notify_one();
-    if (!gauge_.Waiting()) return;
+    if (!gauge_.Waiting() || threads_.empty()) return;
     size_t queued = 0;
     for (const auto& child : node->subdirectories) {
       if (child->reachedByLink) continue;
-      queue_.push(child);
+      if (!Queue(child)) break;
       ++queued;
     }
     for (size_t i = 0; i < std::min(queued, idle_); ++i) workToDo_.notify_one();
@@ -173,10 +179,22 @@ class ListingPool {
 
   // With the lock held, once the threads start: the directories the walk has yet to take.
   void QueueFrontier() {
+    if (threads_.empty()) return;
     for (const auto& node : frontier_) {
-      if (!node->reachedByLink && node->state == Node::State::kNotStarted) queue_.push(node);
+      if (!node->reachedByLink && node->state == Node::State::kNotStarted && !Queue(node)) break;
     }
     workToDo_.notify_all();
+  }
+
+  // With the lock held. A directory that cannot be queued for want of memory is listed by the walk
+  // when it comes to it.
+  bool Queue(const std::shared_ptr<Node>& node) {
+    try {
+      queue_.push(node);
+      return true;
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
   }
 
   void Stop() {
@@ -236,32 +254,35 @@ PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, 
   while (!pending.empty()) {
     const std::shared_ptr<Node> node = std::move(pending.back());
     pending.pop_back();
-    if (node->reachedByLink) {
-      if (!walked) return PassEnd::kMetLink;
-      const auto identity = lister.Identify(node->Path());
-      if (identity && !walked->insert(*identity).second) continue;
-      pool.Take(node);
-    } else {
-      pool.Take(node);
-      if (walked && node->listed->identity) walked->insert(*node->listed->identity);
-    }
+    try {
+      if (node->reachedByLink) {
+        if (!walked) return PassEnd::kMetLink;
+        const auto identity = lister.Identify(node->Path());
+        if (identity && !walked->insert(*identity).second) continue;
+        pool.Take(node);
+      } else {
+        pool.Take(node);
+      }
+      if (node->failure) std::rethrow_exception(node->failure);
+      Listed& listed = *node->listed;
+      if (walked && !node->reachedByLink && listed.identity) walked->insert(*listed.identity);
+      if (listed.listing.outcome == files::ListingOutcome::kFailed) {
+        result.failedFolder = node->Path();
+        result.reason = std::move(listed.listing.reason);
+        return PassEnd::kWalked;
+      }
+      if (listed.listing.outcome == files::ListingOutcome::kContributesNothing) continue;
 
-    Listed& listed = *node->listed;
-    if (listed.failure) std::rethrow_exception(listed.failure);
-    if (listed.listing.outcome == files::ListingOutcome::kFailed) {
-      result.failedFolder = node->Path();
-      result.reason = std::move(listed.listing.reason);
-      return PassEnd::kWalked;
+      trail.Enter(node->depth, node->depth == 0 ? listed.prefix : node->name + files::kPathDelimiter);
+      for (const std::u16string& name : listed.files) trail.AddFile(result.files, name);
+      std::vector<std::u16string>().swap(listed.files);
+      auto& subdirectories = node->subdirectories;
+      for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it)
+        pending.push_back(std::move(*it));
+      std::vector<std::shared_ptr<Node>>().swap(subdirectories);
+    } catch (const std::bad_alloc&) {
+      ThrowOutOfMemoryListing(node->Path());
     }
-    if (listed.listing.outcome == files::ListingOutcome::kContributesNothing) continue;
-
-    trail.Enter(node->depth, node->depth == 0 ? listed.prefix : node->name + files::kPathDelimiter);
-    for (const std::u16string& name : listed.files) trail.AddFile(result.files, name);
-    std::vector<std::u16string>().swap(listed.files);
-    auto& subdirectories = node->subdirectories;
-    for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it)
-      pending.push_back(std::move(*it));
-    std::vector<std::shared_ptr<Node>>().swap(subdirectories);
   }
   result.succeeded = true;
   return PassEnd::kWalked;

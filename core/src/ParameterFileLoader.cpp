@@ -32,10 +32,15 @@ void LoadedParameterFile::Decode() {
 
 ParameterFileLoader::ParameterFileLoader(const FileList& list)
     : reading_(
-          list.Size(), [&list](size_t i) { return list.Path(i); }, files::ReadWholeFile, kReadAheadLimits) {}
+          list.Size(), [&list](size_t i) { return list.Path(i); }, files::FileSize, files::ReadWholeFile,
+          kReadAheadLimits) {}
 
 LoadedParameterFile& ParameterFileLoader::LoadNext() {
+  // The previous file's bytes and text go first: a large file is never held beside the next one.
   file_.decoded_ = false;
+  std::string().swap(file_.bytes_);
+  std::u16string().swap(file_.scratch_);
+  std::u16string().swap(file_.text_);
   reading_.TakeNext(file_.bytes_);
   const bool singleByte =
       DetectEncoding(file_.bytes_).encoding == TextEncoding::kAnsi && files::SingleByteAnsiTable();

@@ -29,7 +29,7 @@ class LoadedParameterFile {
   void Decode();
 
   std::string bytes_;
-  std::u16string scratch_, text_;  // reused from file to file
+  std::u16string scratch_, text_;
   bool decoded_ = false;
 };
 

@@ -6,22 +6,23 @@
 #include "ReadAhead.h"
 
 #include <algorithm>
-#include <system_error>
+#include <cstdint>
 
 namespace quillmere {
 
-ReadAhead::ReadAhead(size_t count, PathOf pathOf, Reader reader, Limits limits)
+ReadAhead::ReadAhead(size_t count, PathOf pathOf, SizeOf sizeOf, Reader reader, Limits limits)
     : count_(count),
       pathOf_(std::move(pathOf)),
+      sizeOf_(std::move(sizeOf)),
       reader_(std::move(reader)),
       limits_(limits),
       gauge_(limits.slow),
       slots_(std::max<size_t>(limits.files, 1)) {
   const size_t threads = std::min(limits.threads, count);
-  workers_.reserve(threads);
   try {
+    workers_.reserve(threads);
     for (size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {
     // Fewer workers only means less reading ahead: the caller reads whatever nobody has claimed.
   }
 }
@@ -32,6 +33,7 @@ ReadAhead::~ReadAhead() {
     stop_ = true;
   }
   workToDo_.notify_all();
+  room_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
@@ -43,13 +45,42 @@ bool ReadAhead::RunsLow() const {
   return nextClaim_ - next_ <= slots_.size() / 2 && heldBytes_ <= limits_.bytes / 2;
 }
 
-void ReadAhead::Read(size_t index, Slot& into) const {
+void ReadAhead::Read(const std::u16string& path, Slot& into) const {
   try {
-    reader_(pathOf_(index), into.bytes);
+    reader_(path, into.bytes);
   } catch (...) {
     into.bytes.clear();
     into.error = std::current_exception();
   }
+}
+
+bool ReadAhead::ReadClaimed(size_t index, std::unique_lock<std::mutex>& lock, Slot& into) {
+  lock.unlock();
+  std::u16string path;
+  size_t size = 0;
+  try {
+    path = pathOf_(index);
+    size = static_cast<size_t>(std::min<uint64_t>(sizeOf_(path), SIZE_MAX));
+  } catch (...) {
+    into.error = std::current_exception();
+    lock.lock();
+    return true;
+  }
+  lock.lock();
+  heldBytes_ += size;
+  // The caller's own file (it holds no other then) is read whatever its size, once it is asked for.
+  const auto mayRead = [&] { return heldBytes_ <= limits_.bytes || (index == next_ && callerWaits_); };
+  if (!mayRead()) {
+    ++roomWaiters_;
+    room_.wait(lock, [&] { return stop_ || mayRead(); });
+    --roomWaiters_;
+    if (stop_) return false;
+  }
+  lock.unlock();
+  Read(path, into);
+  lock.lock();
+  heldBytes_ -= size;
+  return true;
 }
 
 void ReadAhead::Work() {
@@ -60,10 +91,8 @@ void ReadAhead::Work() {
     const size_t index = nextClaim_++;
     // The window may allow more than this one claim: pass the wake-up on.
     if (CanClaim()) workToDo_.notify_one();
-    lock.unlock();
     Slot read;
-    Read(index, read);
-    lock.lock();
+    if (!ReadClaimed(index, lock, read)) return;
     Slot& slot = slots_[index % slots_.size()];
     slot = std::move(read);
     slot.ready = true;
@@ -81,13 +110,18 @@ void ReadAhead::TakeNext(std::string& bytes) {
     ++nextClaim_;
     lock.unlock();
     const auto start = WaitGauge::Clock::now();
-    Read(index, taken);
+    try {
+      Read(pathOf_(index), taken);
+    } catch (...) {
+      taken.error = std::current_exception();
+    }
     const auto took = WaitGauge::Clock::now() - start;
     lock.lock();
     engaged = gauge_.Record(took);
   } else {
     Slot& slot = slots_[index % slots_.size()];
     callerWaits_ = true;
+    if (roomWaiters_ > 0) room_.notify_all();
     fileReady_.wait(lock, [&slot] { return slot.ready; });
     callerWaits_ = false;
     heldBytes_ -= slot.bytes.size();
@@ -96,7 +130,10 @@ void ReadAhead::TakeNext(std::string& bytes) {
   }
   ++next_;
   const bool wake = gauge_.Waiting() && CanClaim() && RunsLow();
+  const bool waiters = roomWaiters_ > 0;
   lock.unlock();
+  // Room was made.
+  if (waiters) room_.notify_all();
   if (engaged) {
     workToDo_.notify_all();
   } else if (wake) {

@@ -2,9 +2,11 @@
 // listing per directory. Iterative, so a deep tree cannot exhaust the stack.
 #include "Walk.h"
 
+#include <new>
 #include <utility>
 
 #include "DirectoryWalk.h"
+#include "Errors.h"
 #include "LowerCase.h"
 
 namespace quillmere::walk {
@@ -37,31 +39,35 @@ PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, 
     pending.pop_back();
     prefixes.resize(directory.depth);
     const std::u16string path = directory.depth == 0 ? directory.name : prefixes.back() + directory.name;
-    if (walked) {
-      const auto identity = lister.Identify(path);
-      if (identity && !walked->insert(*identity).second && directory.reachedByLink) continue;
-    } else if (directory.reachedByLink) {
-      return PassEnd::kMetLink;
-    }
+    try {
+      if (walked) {
+        const auto identity = lister.Identify(path);
+        if (identity && !walked->insert(*identity).second && directory.reachedByLink) continue;
+      } else if (directory.reachedByLink) {
+        return PassEnd::kMetLink;
+      }
 
-    std::u16string prefix = PrefixOf(path);
-    EntryCollector collector;
-    const files::ListingResult listing = lister.List(path, prefix, collector);
-    if (listing.outcome == files::ListingOutcome::kFailed) {
-      result.failedFolder = path;
-      result.reason = listing.reason;
-      return PassEnd::kWalked;
-    }
-    if (listing.outcome == files::ListingOutcome::kContributesNothing) continue;
+      std::u16string prefix = PrefixOf(path);
+      EntryCollector collector;
+      const files::ListingResult listing = lister.List(path, prefix, collector);
+      if (listing.outcome == files::ListingOutcome::kFailed) {
+        result.failedFolder = path;
+        result.reason = listing.reason;
+        return PassEnd::kWalked;
+      }
+      if (listing.outcome == files::ListingOutcome::kContributesNothing) continue;
 
-    trail.Enter(directory.depth, directory.depth == 0 ? prefix : directory.name + files::kPathDelimiter);
-    for (const std::u16string& name : collector.files) trail.AddFile(result.files, name);
-    // Pushed in reverse, so the first subdirectory listed is walked first, with its whole tree.
-    auto& subdirectories = collector.subdirectories;
-    for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it) {
-      pending.push_back({std::move(it->name), directory.depth + 1, it->isLink});
+      trail.Enter(directory.depth, directory.depth == 0 ? prefix : directory.name + files::kPathDelimiter);
+      for (const std::u16string& name : collector.files) trail.AddFile(result.files, name);
+      // Pushed in reverse, so the first subdirectory listed is walked first, with its whole tree.
+      auto& subdirectories = collector.subdirectories;
+      for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it) {
+        pending.push_back({std::move(it->name), directory.depth + 1, it->isLink});
+      }
+      prefixes.push_back(std::move(prefix));
+    } catch (const std::bad_alloc&) {
+      ThrowOutOfMemoryListing(path);
     }
-    prefixes.push_back(std::move(prefix));
   }
   result.succeeded = true;
   return PassEnd::kWalked;
@@ -88,6 +94,10 @@ void EntryCollector::Take(const files::DirectoryEntry& entry) {
   } else if (IsAcqusName(entry.name)) {
     files.emplace_back(entry.name);
   }
+}
+
+void ThrowOutOfMemoryListing(const std::u16string& folder) {
+  throw EOutOfMemory(u"Not enough memory to list the folder " + folder);
 }
 
 std::u16string PrefixOf(std::u16string path) {

@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationProbe.h"
 #include "DirectoryWalk.h"
+#include "Errors.h"
 #include "WalkBothWays.h"
 
 namespace quillmere {
@@ -228,6 +230,64 @@ TEST(ParallelWalkTest, ReportsTheFailureThatComesFirstInPreOrder) {
       EXPECT_FALSE(result.succeeded);
       EXPECT_EQ(result.failedFolder, failed);
       EXPECT_EQ(result.reason, u"broke off in " + failed);
+    }
+  }
+}
+
+// An allocation that fails while a folder is listed, on whichever thread lists it: in the entries the
+// listing yields, or, in the parallel walk, in the folders it makes of them once the listing has
+// returned. Every walk fails naming that folder, and the process goes on.
+TEST(ParallelWalkTest, AllocationFailureWhileListingNamesTheFolder) {
+  class FailingLister final : public walk::DirectoryLister {
+   public:
+    FailingLister(FakeTree& tree, std::u16string folder, bool afterListing)
+        : tree_(tree), folder_(std::move(folder)), afterListing_(afterListing) {}
+    files::ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                              files::DirectoryEntrySink& sink) override {
+      // The walk's thread takes a while over R/a, so that a thread of the pool lists R/b once the
+      // threads have started.
+      if (directory == u"R" + std::u16string(1, files::kPathDelimiter) + u"a")
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (directory != folder_) return tree_.List(directory, prefix, sink);
+      if (!afterListing_) testing::FailNextAllocationOnThisThread();
+      files::ListingResult listing = tree_.List(directory, prefix, sink);
+      if (afterListing_) testing::FailNextAllocationOnThisThread();
+      return listing;
+    }
+    std::optional<files::DirectoryIdentity> Identify(const std::u16string& path) override {
+      return tree_.Identify(path);
+    }
+
+   private:
+    FakeTree& tree_;
+    const std::u16string folder_;
+    const bool afterListing_;
+  };
+  // R/a, then R/b with folders and a file below it; R/b fails.
+  FakeTree tree;
+  tree.directories.resize(5);
+  tree.directories[0].entries = {{u"a", true, false, false, 1}, {u"b", true, false, false, 2}};
+  tree.directories[1].entries = {{u"acqus", false, false, false, 0}};
+  tree.directories[2].entries = {
+      {u"c", true, false, false, 3}, {u"d", true, false, false, 4}, {u"acqus", false, false, false, 0}};
+  const std::u16string failing = std::u16string(u"R") + files::kPathDelimiter + u"b";
+  for (const bool afterListing : {false, true}) {
+    FailingLister lister(tree, failing, afterListing);
+    const auto expectFailure = [&](const auto& walk) {
+      try {
+        walk();
+        ADD_FAILURE() << "no failure";
+      } catch (const EOutOfMemory& failure) {
+        EXPECT_EQ(failure.Message(), u"Not enough memory to list the folder " + failing);
+      }
+    };
+    SCOPED_TRACE(afterListing ? "after the listing" : "in the listing");
+    if (!afterListing) expectFailure([&] { walk::WalkOneThread(u"R", lister); });
+    for (const size_t threads : {size_t{0}, size_t{1}, walk::kWalkThreads}) {
+      for (const auto start : kStarts) {
+        SCOPED_TRACE(::testing::Message() << threads << " threads, slow after " << start.count() << " ns");
+        expectFailure([&] { walk::WalkParallel(u"R", lister, threads, start); });
+      }
     }
   }
 }

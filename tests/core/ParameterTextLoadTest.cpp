@@ -1,15 +1,19 @@
 // LoadParameterText: decoding by byte-order mark, the cut at U+0000, CR LF line ends, and failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Errors.h"
 #include "ParameterText.h"
+#include "ReadSeam.h"
+#include "Search.h"
 #include "TempTree.h"
 #include "Utf.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string_view>
@@ -144,6 +148,40 @@ TEST(LoadParameterTextTest, LargeFileLoadsWhole) {
   const std::u16string text = LoadParameterText(tree.Write(u"acqus", bytes));
   EXPECT_EQ(text.size(), bytes.size() + 2);
   EXPECT_EQ(text.substr(text.size() - 14), u"##$POLARI= 1\r\n");
+}
+
+// A file system that answers every read with at most a page, as FUSE and network file systems may.
+constexpr size_t kPiece = 4096;
+#ifdef _WIN32
+BOOL WINAPI ReadInPieces(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
+  return ReadFile(file, buffer, std::min<DWORD>(size, kPiece), got, overlapped);
+}
+#else
+ssize_t ReadInPieces(int file, void* buffer, size_t size) {
+  return ::read(file, buffer, std::min(size, kPiece));
+}
+#endif
+
+struct ReadsInPieces {
+  ReadsInPieces() { files::SetReadForTesting(&ReadInPieces); }
+  ~ReadsInPieces() { files::SetReadForTesting(nullptr); }
+};
+
+TEST(LoadParameterTextTest, FileReadInShortPiecesLoadsWholeAndIsSearchedWhole) {
+  const testing::TempTree tree;
+  std::string bytes;
+  while (bytes.size() < 8000) bytes += "##$X= 0123456789\r\n";
+  bytes += "##$CMT1= <Listeria>\r\n";
+  const std::u16string path = tree.Write(u"acqus", bytes);
+  const ReadsInPieces pieces;
+  const std::u16string text = LoadParameterText(path);
+  SpectrumRowList rows;
+  SearchSpectra(
+      tree.Root(), [] { return u"listeria"; }, {}, rows);
+  EXPECT_EQ(text.size(), bytes.size());
+  EXPECT_EQ(text.substr(text.size() - 21), u"##$CMT1= <Listeria>\r\n");
+  ASSERT_EQ(rows.Rows().size(), 1u);
+  EXPECT_EQ(rows.Rows()[0].Comments, u"Listeria");
 }
 
 #ifndef _WIN32

@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ReadAhead.h"
 
@@ -22,10 +25,17 @@ std::u16string PathOf(size_t i) {
          std::u16string(i / 26, u'+');
 }
 
-// The bytes the stand-in reader gives the i-th file: its path, narrowed.
+// The bytes the stand-in reader gives the i-th file: its path, narrowed; so its size is the path's.
 std::string BytesOf(size_t i) {
   const std::u16string path = PathOf(i);
   return std::string(path.begin(), path.end());
+}
+uint64_t SizeOfPath(const std::u16string& path) { return path.size(); }
+
+size_t IndexOf(const std::u16string& path) {
+  size_t i = 0;
+  while (PathOf(i) != path) ++i;
+  return i;
 }
 
 TEST(ReadAheadTest, TakesEveryFileInListOrder) {
@@ -49,7 +59,7 @@ TEST(ReadAheadTest, TakesEveryFileInListOrder) {
     std::atomic<size_t> reads = 0;
     {
       ReadAhead reading(
-          c.count, PathOf,
+          c.count, PathOf, SizeOfPath,
           [&reads](const std::u16string& path, std::string& bytes) {
             ++reads;
             // Uneven read times, so that the workers finish out of order.
@@ -71,7 +81,7 @@ TEST(ReadAheadTest, ReadErrorComesAtItsFileAndNoReadOutlivesTheReader) {
   std::atomic<int> running = 0, reads = 0;
   std::atomic<bool> ended = false, readAfterEnd = false;
   {
-    ReadAhead reading(5000, PathOf,
+    ReadAhead reading(5000, PathOf, SizeOfPath,
                       [&](const std::u16string& path, std::string& bytes) {
                         ++running;
                         ++reads;
@@ -145,22 +155,64 @@ struct AheadProbe {
 TEST(ReadAheadTest, ReadsAheadNoFurtherThanItsCountOfFiles) {
   AheadProbe probe;
   {
-    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, probe.Reader(10), {8, 4, 1 << 20, {}});
+    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, SizeOfPath, probe.Reader(10), {8, 4, 1 << 20, {}});
     probe.TakeAll(reading, 4);
   }
   EXPECT_EQ(probe.mostAhead, 4u);
 }
 
-TEST(ReadAheadTest, ReadsAheadNoFurtherThanItsBytesAllowPlusOneFilePerWorker) {
+TEST(ReadAheadTest, ReadsAheadNoFurtherThanItsBytesAllow) {
   AheadProbe probe;
   {
-    // Files of 1000 bytes and a bound of 3000: a read starts while at most two are held, and two
-    // workers may each be reading one more.
-    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, probe.Reader(1000), {2, 64, 3000, {}});
+    // Files of 1000 bytes and a bound of 3000: three files fit, read or being read. The other
+    // worker's claim, made before this one's size was known, may lie one file further.
+    ReadAhead reading(AheadProbe::kPaths.size(), PathOf, [](const std::u16string&) { return 1000; },
+                      probe.Reader(1000), {2, 64, 3000, {}});
     probe.TakeAll(reading, 3);
   }
   EXPECT_LE(probe.mostAhead, 4u);
   EXPECT_GE(probe.mostAhead, 3u);
+}
+
+// Eight workers whose reads take a while, a window of 3000 bytes and files of 1000 bytes, but for
+// some larger than the window: what is being read counts as much as what has been read, and a large
+// file is read only once the caller has reached it.
+TEST(ReadAheadTest, FilesCountAgainstTheWindowFromTheirClaim) {
+  constexpr size_t kCount = 120;
+  const auto sizeOf = [](size_t i) -> size_t { return i % 40 == 17 ? 10000 : 1000; };
+  std::mutex mutex;
+  std::vector<bool> started(kCount);
+  std::atomic<size_t> takesBegun = 0;
+  size_t mostBytesAhead = 0;  // of the files started and not asked for, at any read's start
+  std::vector<size_t> largeReadBeforeReached;
+  {
+    ReadAhead reading(
+        kCount, PathOf, [&](const std::u16string& path) { return sizeOf(IndexOf(path)); },
+        [&](const std::u16string& path, std::string& bytes) {
+          const size_t index = IndexOf(path);
+          {
+            const std::lock_guard lock(mutex);
+            started[index] = true;
+            size_t ahead = 0;
+            for (size_t i = takesBegun; i < kCount; ++i) ahead += started[i] ? sizeOf(i) : 0;
+            mostBytesAhead = std::max(mostBytesAhead, ahead);
+            if (sizeOf(index) > 3000 && index >= takesBegun) largeReadBeforeReached.push_back(index);
+          }
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          bytes.assign(sizeOf(index), 'x');
+        },
+        {8, 64, 3000, {}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the workers fill the window
+    std::string bytes;
+    for (size_t i = 0; i < kCount; ++i) {
+      ++takesBegun;
+      reading.TakeNext(bytes);
+      ASSERT_EQ(bytes.size(), sizeOf(i));
+      std::this_thread::sleep_for(microseconds(300));
+    }
+  }
+  EXPECT_LE(mostBytesAhead, 3000u);
+  EXPECT_EQ(largeReadBeforeReached, std::vector<size_t>{});
 }
 
 // Which threads read 200 files: only the caller while reads are fast; the workers too once they wait.
@@ -170,7 +222,7 @@ TEST(ReadAheadTest, WorkersReadOnlyOnceReadsWait) {
     const std::thread::id caller = std::this_thread::get_id();
     std::atomic<size_t> readByWorkers = 0;
     {
-      ReadAhead reading(200, PathOf,
+      ReadAhead reading(200, PathOf, SizeOfPath,
                         [&](const std::u16string& path, std::string& bytes) {
                           // A whole millisecond: under Wine a shorter sleep returns at once.
                           if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));

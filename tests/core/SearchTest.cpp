@@ -2,14 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #ifdef _WIN32
 #include <windows.h>
 #endif
 
+#include "AllocationProbe.h"
 #include "Errors.h"
 #include "Search.h"
 #include "TempTree.h"
@@ -287,6 +290,90 @@ TEST(SpectrumSearchTest, WalkFailingBelowTheStartReadsNothing) {
   }
   EXPECT_EQ(probe.calls, std::vector<std::string>{"pump"});
   EXPECT_TRUE(rows.Rows().empty());
+}
+#endif
+
+// A large parameter file, sparse so that the disk holds almost none of it: head, then zeros (where
+// its text ends) up to size bytes.
+std::u16string WriteSparse(const testing::TempTree& tree, std::u16string_view relative, std::string_view head,
+                           uint64_t size) {
+  const std::u16string path = tree.Write(relative, head);
+#ifdef _WIN32
+  const UniqueKernelHandle file(CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_WRITE, 0,
+                                            nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  LARGE_INTEGER end;
+  end.QuadPart = static_cast<LONGLONG>(size);
+  EXPECT_TRUE(file && SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get()));
+#else
+  std::filesystem::resize_file(testing::TempTree::Native(path), size);
+#endif
+  return path;
+}
+
+// The search holds one file's bytes at a time: the previous file's go before the next is read.
+TEST(SpectrumSearchTest, HoldsOneLargeFileAtATime) {
+  const testing::TempTree tree;
+  constexpr uint64_t kLarge = 16 << 20;
+  WriteSparse(tree, u"d/acqus", "##$CMT1= <first>\r\n", kLarge);
+  WriteSparse(tree, u"d/d/acqus", "##$CMT1= <second>\r\n", kLarge);
+  SpectrumRowList rows;
+  const testing::AllocationPeak peak;
+  SearchSpectra(
+      tree.Root(), [] { return u"third"; }, {}, rows);
+  EXPECT_TRUE(rows.Rows().empty());
+  EXPECT_GT(peak.Bytes(), kLarge);
+  EXPECT_LT(peak.Bytes(), kLarge * 3 / 2);
+}
+
+#ifdef _WIN32
+// A 32-bit process has 2 GB of address space: a few files of 300 MB among ordinary spectra are
+// searched whole, and a file too large for the address space (on 64-bit Windows, for the memory)
+// fails naming it, after the rows of the files before it. Natively the sanitizers end the process on
+// such an allocation instead of failing it.
+TEST(SpectrumSearchTest, LargeFilesAreSearchedAndOneTooLargeFailsNamingIt) {
+  const testing::TempTree tree;
+  constexpr uint64_t kLarge = 300ull << 20;
+  const uint64_t tooLarge = sizeof(void*) == 4 ? 5ull << 30 : 8ull << 40;
+  // Ordinary spectra first, so that the reads ahead have started by the time the large files come.
+  std::vector<std::u16string> expected;
+  std::u16string folder = u"good/";
+  for (int i = 0; i < 24; ++i) {
+    folder += u"d/";
+    if (i >= 20) {
+      const std::string head = "##$CMT1= <large " + std::to_string(i) + " subtilis>\r\n##$POLARI= 0\r\n";
+      expected.push_back(WriteSparse(tree, folder + u"acqus", head, kLarge));
+    } else {
+      expected.push_back(tree.Write(folder + u"acqus", kSpectrum));
+    }
+  }
+  expected.push_back(tree.Write(folder + u"d/acqus", kSpectrum));
+
+  SpectrumRowList rows;
+  SearchSpectra(
+      tree.Path(u"good"), [] { return u"subtilis"; }, {}, rows);
+  std::vector<std::u16string> listed;
+  for (const SpectrumRow& row : rows.Rows()) listed.push_back(row.Filename);
+  EXPECT_EQ(listed, expected);
+  ASSERT_EQ(rows.Rows().size(), 25u);
+  EXPECT_EQ(rows.Rows()[23].Comments, u"large 23 subtilis");
+  EXPECT_EQ(rows.Rows()[23].Polarity, u"negative");
+
+  const std::u16string before = tree.Write(u"bad/acqus", kSpectrum);
+  const std::u16string large = WriteSparse(tree, u"bad/d/acqus", "##$CMT1= <subtilis>\r\n", kLarge);
+  const std::u16string huge = WriteSparse(tree, u"bad/d/d/acqus", "##$CMT1= <subtilis>\r\n", tooLarge);
+  tree.Write(u"bad/d/d/d/acqus", kSpectrum);
+  SpectrumRowList badRows;
+  try {
+    SearchSpectra(
+        tree.Path(u"bad"), [] { return u"subtilis"; }, {}, badRows);
+    FAIL() << "no failure";
+  } catch (const EOutOfMemory& failure) {
+    EXPECT_EQ(failure.Message(), u"Not enough memory to read the file " + huge);
+    EXPECT_EQ(failure.File(), huge);
+  }
+  ASSERT_EQ(badRows.Rows().size(), 2u);
+  EXPECT_EQ(badRows.Rows()[0].Filename, before);
+  EXPECT_EQ(badRows.Rows()[1].Filename, large);
 }
 #endif
 

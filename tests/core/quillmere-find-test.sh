@@ -100,6 +100,15 @@ else
   chmod 000 "$work/locked/closed"
   if [ "$(id -u)" = 0 ]; then runner="setpriv --reuid=nobody --regid=nogroup --clear-groups"; fi
   check access-denied 0 "$header$start/locked/open/acqus"$'\t\t\tpositive\r\n' "" "$start/locked" polari
+
+  # Threads that cannot be started (a limit on processes, as a container's) only mean less listing
+  # and reading ahead: the search runs, on its own thread alone if need be.
+  mkdir -p "$work/few/a/b"
+  printf '##$POLARI= 1\r\n' >"$work/few/a/acqus"
+  printf '##$POLARI= 0\r\n' >"$work/few/a/b/acqus"
+  runner="$runner prlimit --nproc=4"
+  check few-threads 0 "$header$start/few/a/acqus"$'\t\t\tpositive\r\n'"$start/few/a/b/acqus"$'\t\t\tnegative\r\n' \
+    "" "$start/few" polari
   runner=
 fi
 

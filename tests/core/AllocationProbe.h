@@ -1,0 +1,23 @@
+// The core's tests replace the global operator new, to see allocations as the memory sees them: one
+// thread's next allocation can be made to fail as it fails when the memory is exhausted, and the
+// most memory allocated at once can be measured.
+#pragma once
+
+#include <cstddef>
+
+namespace quillmere::testing {
+
+// The calling thread's next allocation through operator new throws std::bad_alloc; later ones work.
+void FailNextAllocationOnThisThread();
+
+// The most bytes held through operator new at once, beyond those held at its construction.
+class AllocationPeak {
+ public:
+  AllocationPeak();
+  size_t Bytes() const;
+
+ private:
+  size_t start_;
+};
+
+}  // namespace quillmere::testing
