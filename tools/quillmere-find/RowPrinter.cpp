@@ -16,10 +16,11 @@ namespace {
 constexpr size_t kFlushSize = 64 * 1024;
 
 // Right after a failed write. Windows' C library reports a closed pipe as EINVAL, so its system error
-// tells.
+// tells: ERROR_NO_DATA from Windows, ERROR_PIPE_NOT_CONNECTED from Wine over a Unix pipe.
 bool ReaderClosed() {
 #ifdef _WIN32
-  return _doserrno == ERROR_NO_DATA || _doserrno == ERROR_BROKEN_PIPE;
+  return _doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED ||
+         _doserrno == ERROR_BROKEN_PIPE;
 #else
   return errno == EPIPE;
 #endif
