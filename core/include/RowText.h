@@ -2,7 +2,10 @@
 // quillmere-find): a header line with a tab after each column caption, then one line per row, its
 // path and then a tab before each value the row has. A value the row lacks (the search failed before
 // it) is left out together with its tab, so it does not read as an empty one. Every line ends with
-// CR LF. The text is written as the rows come, so a search that fails still shows the rows it made.
+// CR LF. A field that holds a tab, a CR or an LF, or that begins with a double quote, is written as
+// spreadsheets write such a cell: in double quotes, each double quote in it doubled, so that a value
+// never makes cells or rows of its own; every other field stays as it is. The text is written as the
+// rows come, so a search that fails still shows the rows it made.
 #pragma once
 
 #include <string>
@@ -16,8 +19,8 @@ namespace quillmere {
 inline constexpr std::u16string_view kColumnCaptions[] = {u"Filename", u"Comments 1-3", u"AcquDate",
                                                           u"Polarity"};
 
-// Where the text goes, piece by piece. Paths come apart from the rest, so that a byte stream can
-// keep a path's bytes as the file system has them.
+// Where the text goes, piece by piece. Paths come apart from the rest (a quoted one in the pieces
+// between its quotes), so that a byte stream can keep a path's bytes as the file system has them.
 class RowTextOut {
  public:
   virtual void Text(std::u16string_view text) = 0;
@@ -52,6 +55,8 @@ class RowTextWriter final : public SpectrumRowSink {
   void Finish();
 
  private:
+  void Field(std::u16string_view field, void (RowTextOut::*piece)(std::u16string_view));
+
   RowTextOut& out_;
   bool rowOpen_ = false;
 };

@@ -56,6 +56,7 @@ check polarity-failure 1 "$header$row1$row2$row3" \
 check missing-folder 1 "$header" "Cannot list the folder '$start${sep}gone': " "$start${sep}gone" x
 check no-hits 0 "$header" "" "$start" "nowhere at all"
 check usage 2 "" "usage: quillmere-find START_DIR SEARCH_TEXT" only-one-argument
+check empty-start 2 "" "usage: quillmere-find START_DIR SEARCH_TEXT" "" x
 # One line in the platform's text form: CR LF on Windows.
 eol=$'\n'; [ -n "$runner" ] && eol=$'\r\n'
 check version 0 "quillmere-find $QUILLMERE_VERSION$eol" "" --version
@@ -68,6 +69,70 @@ if [ "$got" = 1 ] && grep -qF "cannot write" "$work/err"; then
 else
   echo "FAIL full-output: exit status $got"; cat "$work/err"; failures=$((failures + 1))
 fi
+
+# A reader that closes the pipe early has what it wanted: the program ends without a message, killed
+# by SIGPIPE as grep is (status 141) where that signal ends programs, else with status 1. The output is
+# far larger than the pipe's buffer and the program's own, so writes come after the reader has gone.
+mkdir -p "$work/pipe"
+long=$(printf '%02000d' 0)
+for i in $(seq 150); do
+  mkdir "$work/pipe/$i"
+  printf '##$CMT1= <%s>\r\n##$POLARI= 1\r\n' "$long" >"$work/pipe/$i/acqus"
+done
+closed_pipe() {  # name expected-status [wrapper...]
+  local name=$1 status=$2
+  shift 2
+  local statuses
+  set +e
+  "$@" $runner "$program" "$start${sep}pipe" polari 2>"$work/err" | head -1 >/dev/null
+  statuses=("${PIPESTATUS[@]}")
+  set -e
+  if [ "${statuses[0]}" = "$status" ] && [ ! -s "$work/err" ]; then
+    echo "ok   $name"
+  else
+    echo "FAIL $name: exit status ${statuses[0]}, expected $status without a message"; cat "$work/err"
+    failures=$((failures + 1))
+  fi
+}
+if [ -n "$runner" ]; then
+  closed_pipe closed-pipe 1
+else
+  closed_pipe closed-pipe 141
+  closed_pipe closed-pipe-sigpipe-ignored 1 bash -c 'trap "" PIPE; exec "$@"' ignoring
+fi
+
+# A value with a tab or a line break is one quoted cell, as spreadsheets copy it, so it forges no row:
+# the comment below would otherwise read as a row of its own, and the polarity's raw two characters end
+# in the line's CR. Python's reader of the spreadsheets' tab-separated form reads it back.
+mkdir -p "$work/forge"
+printf '##$CMT1= <first\r\n/forged/row\tc\td\tpositive\r\nend>\r\n##$AQ_DATE= <2024-01-02T03:04>\r\n##$POLARI= 2\r\n' \
+  >"$work/forge/acqus"
+forged=$'first\r\n/forged/row\tc\td\tpositive\r\nend'
+check forged-row 0 "$header$start${sep}forge${sep}acqus"$'\t"'"$forged"$'"\t2024-01-02\t"2\r"\r\n' "" \
+  "$start${sep}forge" polari
+
+# Reads the last output as a spreadsheet reads tab-separated text and compares it with the header and
+# the rows given, their cells separated by --row.
+check_cells() {  # name cells...
+  local name=$1
+  shift
+  if python3 - "$work/out" "$@" <<'EOF'; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
+import csv, sys
+path, *cells = sys.argv[1:]
+expected = [["Filename", "Comments 1-3", "AcquDate", "Polarity", ""]]
+for cell in cells:
+    if cell == "--row":
+        expected.append([])
+    else:
+        expected[-1].append(cell)
+with open(path, newline="", encoding="utf-8", errors="surrogateescape") as f:
+    got = list(csv.reader(f, dialect="excel-tab"))
+if got != expected:
+    print("read", got, "\nexpected", expected)
+    sys.exit(1)
+EOF
+}
+check_cells forged-row-cells --row "$start${sep}forge${sep}acqus" "$forged" 2024-01-02 $'2\r'
 
 # A load failure names its file too.
 mkdir -p "$work/bad/d1/d2"
@@ -90,6 +155,17 @@ else
   mkdir -p "$work/raw/caf"$'\xe9'
   printf '##$POLARI= 0\r\n' >"$work/raw/caf"$'\xe9'"/acqus"
   check raw-name 0 "$header$start/raw/caf"$'\xe9/acqus\t\t\tnegative\r\n' "" "$start/raw" polari
+
+  # A name with a tab or a line feed is quoted like any other field, its bytes kept as they are.
+  tabbed=$'tab\there "caf\xe9"'
+  fed=$'line\nfeed'
+  mkdir -p "$work/names/$tabbed/$fed"
+  printf '##$POLARI= 0\r\n' >"$work/names/$tabbed/acqus"
+  printf '##$POLARI= 1\r\n' >"$work/names/$tabbed/$fed/acqus"
+  check tab-and-line-feed-names 0 "$header\"$start/names/"$'tab\there ""caf\xe9""/acqus"\t\t\tnegative\r\n'\
+"\"$start/names/"$'tab\there ""caf\xe9""/line\nfeed/acqus"\t\t\tpositive\r\n' "" "$start/names" polari
+  check_cells tab-and-line-feed-name-cells --row "$start/names/$tabbed/acqus" "" "" negative \
+    --row "$start/names/$tabbed/$fed/acqus" "" "" positive
 
   # A folder without access contributes nothing; the rest is searched. Root may list anything, so
   # on a machine that runs the tests as root the search runs as an unprivileged user.

@@ -1,5 +1,6 @@
 // The result list in the real window: caption order, header sorts and the reverse marker, the first
-// row selected by itself, copying, editing the caption in place, and gestures that do nothing.
+// row selected by itself, copying (quoted fields too), editing the caption in place, and gestures that
+// do nothing.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -210,6 +211,25 @@ TEST_F(ResultListTest, CtrlCCopiesTheSelectedRowsOrAllOfThemWithTheHeaderLine) {
   CloseClipboard();
   SendMessageW(List(), WM_KEYDOWN, 'C', 1);
   EXPECT_EQ(ClipboardText(), u"");
+}
+
+// A value with a line break or a tab, pasted into a spreadsheet, would make cells and a row that no file
+// has: such a field, and one that begins with a double quote, is one quoted cell; other quotes stay.
+TEST_F(ResultListTest, CtrlCQuotesTheFieldsThatWouldMakeCellsOrRowsOfTheirOwn) {
+  const std::u16string forged = tree.Write(
+      u"forge/acqus",
+      "##$CMT1= <first\r\n/forged/row\tc\td\tpositive\r\nend>\r\n##$AQ_DATE= <2024-01-02T03:04>\r\n"
+      "##$POLARI= 2\r\n");
+  Search(tree.Root(), u"forged");
+  Add(u"\"typed\" path", {u"5\" disc", u"2024", u"positive"});
+  Pump();
+  ASSERT_EQ(Captions(), (Texts{u"\"typed\" path", forged}));
+  ListView_SetItemState(List(), -1, 0, LVIS_SELECTED);
+  PressCtrlC();
+  EXPECT_EQ(ClipboardText(),
+            u"Filename\tComments 1-3\tAcquDate\tPolarity\t\r\n"
+            u"\"\"\"typed\"\" path\"\t5\" disc\t2024\tpositive\r\n" +
+                forged + u"\t\"first\r\n/forged/row\tc\td\tpositive\r\nend\"\t2024-01-02\t\"2\r\"\r\n");
 }
 
 TEST_F(ResultListTest, AnAcceptedEditSetsTheCaptionAndKeepsCaptionOrder) {

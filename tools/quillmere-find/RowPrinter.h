@@ -11,9 +11,20 @@
 
 namespace quillmere {
 
-// The output cannot be written (a full disk, a closed pipe): nothing printed may be taken as complete.
+// The output cannot be written (a full disk, a pipe whose reader has gone): nothing printed may be
+// taken as complete.
 class OutputError : public std::runtime_error {
-  using std::runtime_error::runtime_error;
+ public:
+  OutputError(const std::string& message, bool readerClosed)
+      : std::runtime_error(message), readerClosed_(readerClosed) {}
+
+  // The output is a pipe that its reader closed: it read what it wanted, which is no failure to tell of.
+  // POSIX ends the program by SIGPIPE before this; this comes where SIGPIPE is ignored or does not
+  // exist (Windows).
+  bool ReaderClosed() const noexcept { return readerClosed_; }
+
+ private:
+  bool readerClosed_;
 };
 
 // The bytes that name path on this platform: POSIX name bytes, UTF-8 on Windows.

@@ -2,7 +2,9 @@
 // RowPrinter.h); quillmere-find --version prints the program's version. Exit status 0 on success; 1
 // when the search fails (the rows found so far are still printed, the failure's message goes to
 // standard error, after the failing file's path when there is one) or when the output cannot be
-// written; 2 on wrong usage.
+// written; 2 on wrong usage (an empty start directory too). A reader that closes the pipe early ends
+// it without a message: on POSIX by SIGPIPE, as it ends grep; where that signal is ignored or does
+// not exist (Windows), with status 1.
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -49,6 +51,7 @@ int Run(const std::u16string& startDirectory, const std::u16string& searchText) 
     rows.Finish();
     printer.Finish();
   } catch (const quillmere::OutputError& failure) {
+    if (failure.ReaderClosed()) return 1;
     if (searchFailure) std::fprintf(stderr, "%s\n", searchFailure->c_str());
     std::fprintf(stderr, "quillmere-find: %s\n", failure.what());
     return 1;
@@ -73,7 +76,7 @@ int Version() {
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
   if (argc == 2 && std::wstring(argv[1]) == L"--version") return Version();
-  if (argc != 3) return Usage();
+  if (argc != 3 || *argv[1] == L'\0') return Usage();
   const auto text = [](const wchar_t* argument) {
     return std::u16string(reinterpret_cast<const char16_t*>(argument));
   };
@@ -82,7 +85,7 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--version") return Version();
-  if (argc != 3) return Usage();
+  if (argc != 3 || *argv[1] == '\0') return Usage();
   return Run(quillmere::NameFromBytes(argv[1]), quillmere::NameFromBytes(argv[2]));
 }
 #endif
