@@ -43,17 +43,26 @@ install() {
 }
 install "${packages[@]}"
 
-# Whether the kernel runs a 32-bit program: a minimal static i386 ELF whose only act is exit(42).
-runs_i386() {
+# How the kernel takes a 32-bit program: a minimal static i386 ELF whose only act is exit(42).
+# Prints "runs", "refused" (Exec format error) or, for anything else, "fails STATUS".
+probe_i386() {
   local probe status=0
   probe=$(mktemp)
-  printf '\x7fELF\x01\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x03\0\x01\0\0\0\x54\x80\x04\x08\x34\0\0\0'"$(
-    )"'\0\0\0\0\0\0\0\0\x34\0\x20\0\x01\0\0\0\0\0\x01\0\0\0\0\0\0\0\0\x80\x04\x08\0\x80\x04\x08'"$(
-    )"'\x60\0\0\0\x60\0\0\0\x05\0\0\0\0\x10\0\0\xb8\x01\0\0\0\xbb\x2a\0\0\0\xcd\x80' >"$probe"
+  local header='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x01\x00\x00\x00'
+  header+='\x54\x80\x04\x08\x34\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00'
+  header+='\x00\x00\x00\x00\x00\x00'
+  local segment='\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08\x60\x00\x00\x00'
+  segment+='\x60\x00\x00\x00\x05\x00\x00\x00\x00\x10\x00\x00'
+  local code='\xb8\x01\x00\x00\x00\xbb\x2a\x00\x00\x00\xcd\x80'  # mov eax, 1; mov ebx, 42; int 0x80
+  printf "$header$segment$code" >"$probe"
   chmod +x "$probe"
-  "$probe" 2>/dev/null || status=$?
+  (exec "$probe") 2>/dev/null || status=$?
   rm -f "$probe"
-  [ "$status" = 42 ]
+  case "$status" in
+    42) echo runs ;;
+    126) echo refused ;;
+    *) echo "fails $status" ;;
+  esac
 }
 
 # Hands i386 ELF programs to qemu-i386 through binfmt_misc (Debian registers no i386 handler on an
@@ -81,11 +90,14 @@ emulate_i386() {
 # "none" and why; tools/test.sh reports it. A "none" under emulation stays until the file is deleted.
 note=$build/wine32.txt
 i386=""
-if runs_i386; then
+kernel=$(probe_i386)
+if [ "$kernel" = runs ]; then
   i386=native
+elif [ "$kernel" != refused ]; then
+  echo "none: a minimal 32-bit program neither ran nor was refused (status ${kernel#fails })" >"$note"
 elif grep -q '^none' "$note" 2>/dev/null; then
   echo "setup: no 32-bit Wine: $(cut -d' ' -f2- "$note") (delete $note to try again)" >&2
-elif emulate_i386 && runs_i386; then
+elif emulate_i386 && [ "$(probe_i386)" = runs ]; then
   i386=qemu
 else
   echo "none: the kernel refuses 32-bit programs, and qemu-i386 could not be registered for them" >"$note"

@@ -101,6 +101,8 @@ class InProcessLink : public ::testing::Test {
     CloseRunningStandins();
     ASSERT_FALSE(StandinRunning());
     application = Register();
+    // Without the running object the link would start the stand-in process instead: stop at once.
+    ASSERT_NE(cookies.back(), 0u) << "cannot register the stand-in as the running flexAnalysis";
     baseline = application->References();
   }
   void TearDown() override {
