@@ -64,7 +64,7 @@ stage_done "64-bit and 32-bit Windows builds, every program and test"
 # A Windows suite: in a Wine server of its own, started with its helper processes before ctest (the
 # first Wine process of a server leaves helpers that would hold ctest's output open), and with the
 # stand-in of its bitness registered. A hung test fails at the timeout.
-wine_suite() {  # tree
+wine_suite() {  # TREE [CTEST_ARGUMENTS...]
   restart_wine_server
   "$root/tools/register-standin.sh" "$1"
   ctest --test-dir "$build/$1" --output-on-failure --timeout 300 "${@:2}"
@@ -87,8 +87,8 @@ case "$wine32" in
     stage "64-bit windows tests (64-bit Wine), without the 32-bit stand-in"
     wine_suite windows -LE other_bitness
     stage_done "64-bit Windows suite under 64-bit Wine, but for its tests against the 32-bit stand-in"
-    not_run+=("the 32-bit Windows suite (build/windows32) and the 64-bit tests against the 32-bit" \
-      "stand-in: no 32-bit Wine here: ${wine32#none: }")
+    not_run+=("the 32-bit Windows suite (build/windows32) and the 64-bit tests against the 32-bit stand-in (ctest -L other_bitness): no 32-bit Wine here: ${wine32#none: }")
+    echo "!!! NOT RUN: ${not_run[-1]}" >&2
     ;;
 esac
 
