@@ -41,11 +41,6 @@ std::array<std::wstring, 6> RegisteredKeys() {
           L"Interface\\" + Braced(DIID__ISIProcessingEvents)};
 }
 
-// Opens the classes key of a root in one registry view for every access.
-LSTATUS OpenClasses(HKEY root, REGSAM view, UniqueKey& classes) {
-  return RegOpenKeyExW(root, L"Software\\Classes", 0, KEY_ALL_ACCESS | view, classes.Put());
-}
-
 // Writes the values of one registry view; the first failure stops it.
 class ViewWriter {
  public:
@@ -74,7 +69,8 @@ class ViewWriter {
 
 HRESULT RegisterInView(REGSAM view, const std::wstring& executable) {
   UniqueKey classes;
-  const LSTATUS status = OpenClasses(HKEY_LOCAL_MACHINE, view, classes);
+  const LSTATUS status =
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, KEY_ALL_ACCESS | view, classes.Put());
   if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
   const std::wstring classKey = L"CLSID\\" + Braced(CLSID_App);
   const std::wstring library = Braced(LIBID_FlexAnalysis);
@@ -115,9 +111,17 @@ HRESULT RegisterServer(const std::wstring& executable) {
 HRESULT UnregisterServer() {
   for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
     for (const REGSAM view : kViews) {
-      UniqueKey classes;
-      if (OpenClasses(root, view, classes) != ERROR_SUCCESS) continue;
-      for (const std::wstring& key : RegisteredKeys()) RegDeleteTreeW(classes.Get(), key.c_str());
+      for (const std::wstring& key : RegisteredKeys()) {
+        // Each key is opened in its view by its full path: RegDeleteTreeW below the classes key would
+        // open it without the view, so a 32-bit process would delete from its own view twice.
+        const std::wstring path = L"Software\\Classes\\" + key;
+        UniqueKey opened;
+        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS | view, opened.Put()) != ERROR_SUCCESS)
+          continue;
+        RegDeleteTreeW(opened.Get(), nullptr);
+        opened.Reset();
+        RegDeleteKeyExW(root, path.c_str(), view, 0);
+      }
     }
   }
   return S_OK;
