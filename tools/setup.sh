@@ -68,19 +68,19 @@ probe_i386() {
 # Hands i386 ELF programs to qemu-i386 through binfmt_misc (Debian registers no i386 handler on an
 # amd64 machine, whose kernel usually runs them itself). Only root can.
 emulate_i386() {
-  install qemu-user-static
+  install qemu-user-static || return 1
   if [ "$(id -u)" != 0 ]; then
     echo "setup: only root can register qemu-i386 for 32-bit programs" >&2
     return 1
   fi
   local misc=/proc/sys/fs/binfmt_misc
-  [ -e "$misc/register" ] || mount -t binfmt_misc binfmt_misc "$misc"
+  [ -e "$misc/register" ] || mount -t binfmt_misc binfmt_misc "$misc" || return 1
   if [ ! -e "$misc/qemu-i386" ]; then
     echo "setup: registering qemu-i386 for 32-bit programs (binfmt_misc)"
     # The i386 ELF magic and mask of QEMU's own binfmt table; F opens the emulator now, so that it
     # works in every mount namespace.
     printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
-      >"$misc/register"
+      >"$misc/register" || return 1
   fi
 }
 
