@@ -110,6 +110,29 @@ TEST_F(StandinProcess, CreationFailsWhenFlexAnalysisIsNotRegistered) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// flexAnalysis registered, but its program gone (uninstalled, or of a bitness this PC cannot run):
+// the activation fails with the error box's message instead of waiting for a server.
+TEST_F(StandinProcess, CreationFailsWhenTheRegisteredProgramCannotStart) {
+  const StandinUnregistered restored;  // and this build's stand-in registered again afterwards
+  const std::u16string copy = spectra.Path(u"flexanalysis-standin.exe");
+  const auto* copyPath = reinterpret_cast<const wchar_t*>(copy.c_str());
+  ASSERT_TRUE(CopyFileW(StandinExecutable().c_str(), copyPath, TRUE));
+  ASSERT_EQ(RunStandin(L"/RegServer", copyPath), 0u);
+  ASSERT_TRUE(DeleteFileW(copyPath));
+
+  TApplication_FA link;
+  try {
+    link.Set_Visible(VARIANT_TRUE);
+    ADD_FAILURE() << "no failure";
+  } catch (const EOleError& failure) {
+    const std::u16string classId = u", ClassID: {E78B7538-5C91-4267-9593-4BDC559B0AA5}";
+    EXPECT_TRUE(failure.Message().ends_with(classId)) << ToUtf8(failure.Message());
+    EXPECT_TRUE(FAILED(failure.ErrorCode()));
+  }
+  EXPECT_FALSE(link.Connected());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(StandinProcess, ReconnectsAfterTheUserClosedFlexAnalysis) {
   const std::u16string before = spectra.Add(u"1");
   const std::u16string after = spectra.Add(u"2");
