@@ -32,6 +32,16 @@ start_display() {
   trap stop_display EXIT
 }
 
+# Ends the prefix's Wine server and starts a new one, with one Wine process so that its helper
+# processes run before the caller's next one. A 32-bit server process of the server that made the
+# prefix cannot register running objects (RegisterActiveObject fails with "RPC server unavailable").
+restart_wine_server() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  wineserver -p 60
+  /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1
+}
+
 stop_display() {
   wineserver -k 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true

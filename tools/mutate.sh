@@ -44,7 +44,9 @@ builds=$(cut -d: -f1 <<<"$suites" | sort -u)
 for kind in $builds; do
   case $kind in
     native) build_tree native -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_SANITIZE=ON >/dev/null ;;
-    windows) build_tree windows -DCMAKE_BUILD_TYPE=Release >/dev/null ;;
+    # The tests against the stand-in of the other bitness take it from the working tree's own build.
+    windows) build_tree windows -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_OTHER_BITNESS_BUILD="$work/../windows32" \
+      >/dev/null ;;
     *) echo "mutate: unknown build '$kind' in $table" >&2; exit 2 ;;
   esac
 done

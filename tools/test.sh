@@ -1,24 +1,51 @@
 #!/usr/bin/env bash
 # Runs every test: the native build (with AddressSanitizer and UBSan), the core tests under
-# ThreadSanitizer, a short fuzzing smoke run, the 64-bit Windows build under Wine with a virtual
-# display, the 32-bit Windows build, and the release packages (zips, MSI installed under Wine).
-# Installs what it needs first.
+# ThreadSanitizer, a short fuzzing smoke run, the 64-bit and the 32-bit Windows builds, each suite
+# under the Wine of its own bitness with a virtual display, and the release packages (zips, MSI
+# installed under Wine). Installs what it needs first. Its last lines say what ran where; a suite
+# that this machine cannot run is named there, loudly, with the reason.
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
-"$root/tools/setup.sh" "$build"
+ran=()
+not_run=()
+summary() {
+  local status=$?
+  stop_display
+  echo
+  echo "== what ran where"
+  local line
+  for line in "${ran[@]}"; do echo "  ran: $line"; done
+  for line in "${not_run[@]}"; do
+    echo "  !!! NOT RUN: $line" >&2
+  done
+  ((status == 0)) || echo "  the run FAILED (status $status)" >&2
+  exit "$status"
+}
+trap summary EXIT
+stage() {
+  stage_start=$SECONDS
+  echo "== $1"
+}
+stage_done() { ran+=("$1 ($((SECONDS - stage_start)) s)"); }
 
-echo "== native build and tests"
+"$root/tools/setup.sh" "$build"
+# How setup found 32-bit programs to run: native, qemu (user emulation), or none and why.
+wine32=$(cat "$build/wine32.txt")
+
+stage "native build and tests"
 build_tree native -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_SANITIZE=ON
 ctest --test-dir "$build/native" --output-on-failure -j2
+stage_done "native build and tests, sanitizers on (this machine)"
 
-echo "== core tests under ThreadSanitizer (the read-ahead's threads)"
+stage "core tests under ThreadSanitizer (the read-ahead's threads)"
 cmake -S "$root" -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
 cmake --build "$build/tsan" --target core_tests
 TSAN_OPTIONS=halt_on_error=1 "$build/tsan/tests/core/core_tests" --gtest_brief=1
+stage_done "core tests under ThreadSanitizer (this machine)"
 
-echo "== fuzzing smoke run (30 s)"
+stage "fuzzing smoke run (30 s)"
 fuzz_log=$build/fuzz-smoke.log
 if "$root/tools/fuzz.sh" 30 >"$fuzz_log" 2>&1; then
   grep -E '^stat::number_of_executed_units|^Done' "$fuzz_log" || true
@@ -27,18 +54,46 @@ else
   echo "fuzzing found a failure; the whole log is $fuzz_log" >&2
   exit 1
 fi
+stage_done "fuzzing smoke run (this machine)"
 
-echo "== windows build and tests (Wine)"
+stage "windows builds (64-bit and 32-bit)"
 build_tree windows -DCMAKE_BUILD_TYPE=Release
-start_display
-"$root/tools/register-standin.sh"
-ctest --test-dir "$build/windows" --output-on-failure
-
-echo "== 32-bit windows build (every program and test; its tests cannot start on this machine's kernel)"
 build_tree windows32 -DCMAKE_BUILD_TYPE=Release
+stage_done "64-bit and 32-bit Windows builds, every program and test"
 
-echo "== release packages"
+# A Windows suite: in a Wine server of its own, started with its helper processes before ctest (the
+# first Wine process of a server leaves helpers that would hold ctest's output open), and with the
+# stand-in of its bitness registered. A hung test fails at the timeout.
+wine_suite() {  # TREE [CTEST_ARGUMENTS...]
+  restart_wine_server
+  "$root/tools/register-standin.sh" "$1"
+  ctest --test-dir "$build/$1" --output-on-failure --timeout 300 "${@:2}"
+}
+
+start_display
+trap summary EXIT
+case "$wine32" in
+  native | qemu)
+    stage "64-bit windows tests (64-bit Wine)"
+    wine_suite windows
+    stage_done "64-bit Windows suite under 64-bit Wine, with the 32-bit stand-in too"
+    where="32-bit Wine"
+    [ "$wine32" = qemu ] && where="32-bit Wine under qemu-i386 user emulation"
+    stage "32-bit windows tests ($where)"
+    wine_suite windows32
+    stage_done "32-bit Windows suite under $where, with the 64-bit stand-in too"
+    ;;
+  *)
+    stage "64-bit windows tests (64-bit Wine), without the 32-bit stand-in"
+    wine_suite windows -LE other_bitness
+    stage_done "64-bit Windows suite under 64-bit Wine, but for its tests against the 32-bit stand-in"
+    not_run+=("the 32-bit Windows suite (build/windows32) and the 64-bit tests against the 32-bit stand-in (ctest -L other_bitness): no 32-bit Wine here: ${wine32#none: }")
+    echo "!!! NOT RUN: ${not_run[-1]}" >&2
+    ;;
+esac
+
+stage "release packages"
 stop_display
-trap - EXIT
 "$root/tools/package.sh"
 "$root/tests/packaging/package-test.sh"
+stage_done "release packages, the MSI installed and removed under Wine"

@@ -98,24 +98,35 @@ TEST(TypeLibrary, LaysOutTheEntriesInTheSlotsThatTheLinkCalls) {
 class InProcessLink : public ::testing::Test {
  protected:
   void SetUp() override {
+    // A running object table that refused once (a Wine server whose RPC service cannot be reached)
+    // refuses every time, after seconds of waiting: the later tests fail at once.
+    ASSERT_HRESULT_SUCCEEDED(refusal_) << "the running object table refused an earlier test";
     CloseRunningStandins();
     ASSERT_FALSE(StandinRunning());
     application = Register();
+    // Without the running object the link would start the stand-in process instead: stop at once.
+    ASSERT_NE(cookies.back(), 0u) << "cannot register the stand-in as the running flexAnalysis";
     baseline = application->References();
   }
   void TearDown() override {
-    for (DWORD cookie : cookies) RevokeActiveObject(cookie, nullptr);
+    for (DWORD cookie : cookies) {
+      if (cookie) RevokeActiveObject(cookie, nullptr);
+    }
   }
 
   ComPtr<StandinApplication> Register() {
     ComPtr<StandinApplication> object(new StandinApplication());
     DWORD cookie = 0;
-    EXPECT_HRESULT_SUCCEEDED(RegisterActiveObject(static_cast<ISIApplication*>(object.Get()), CLSID_App,
-                                                  ACTIVEOBJECT_STRONG, &cookie));
+    const HRESULT result = RegisterActiveObject(static_cast<ISIApplication*>(object.Get()), CLSID_App,
+                                                ACTIVEOBJECT_STRONG, &cookie);
+    EXPECT_HRESULT_SUCCEEDED(result);
+    if (FAILED(result)) refusal_ = result;
     cookies.push_back(cookie);
     return object;
   }
   void Revoke(size_t index) { RevokeActiveObject(std::exchange(cookies.at(index), 0), nullptr); }
+
+  static inline HRESULT refusal_ = S_OK;
 
   std::u16string FailingOpenMessage(const std::function<void()>& open) {
     try {

@@ -1,6 +1,7 @@
 // The Open in FlexAnalysis button of the real main window, against the stand-in process: the rows
 // that the list shows and selects at the moment of the click, in the order shown, and a failure
-// shown once in the error box with the window still usable afterwards.
+// shown once in the error box with the window still usable afterwards. Also against the stand-in of
+// the other bitness: the link is out of process, so either bitness opens spectra in either.
 #include <windows.h>
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -127,6 +128,50 @@ TEST_F(OpenInFlexWindow, TheSecondOfThreeFailingShowsOneMessageAndTheButtonWorks
   ClickOpen();
   EXPECT_EQ(log.Arguments("Open"),
             (std::vector<std::string>{FidOf(0), FidOf(1), FidOf(0), FidOf(1), FidOf(2)}));
+}
+
+// The stand-in of the other bitness registered as flexAnalysis while the test runs; this build's own
+// registration comes back afterwards.
+class OpenInFlexWindowOtherBitness : public OpenInFlexWindow {
+ protected:
+  OpenInFlexWindowOtherBitness() {
+    EXPECT_EQ(RunStandin(L"/RegServer", OtherBitnessStandinExecutable()), 0u);
+  }
+  ~OpenInFlexWindowOtherBitness() override { EXPECT_EQ(RunStandin(L"/RegServer"), 0u); }
+};
+
+TEST_F(OpenInFlexWindowOtherBitness, OpensTheSelectedRowsInTheOrderShown) {
+  AddSpectrum(u"b");
+  AddSpectrum(u"a");
+  AddSpectrum(u"c");
+  SearchAll();
+  ClickHeader(0);
+  ClickHeader(0);  // reversed: c, b, a
+  ASSERT_EQ(Captions(), (std::vector<std::u16string>{tree.Path(u"c/acqus"), tree.Path(u"b/acqus"),
+                                                     tree.Path(u"a/acqus")}));
+  Select({2, 0});
+
+  ClickOpen();
+  EXPECT_TRUE(boxes.Take().empty());
+  EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{FidOf(0), FidOf(2)}));
+  const std::vector<std::string> started = log.Arguments("Start");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_TRUE(OfOtherBitness(started[0])) << "the stand-in that served has this test's bitness";
+}
+
+TEST_F(OpenInFlexWindowOtherBitness, AFailingOpenShowsItsMessage) {
+  AddSpectrum(u"1");
+  SearchAll();
+  Select({0});
+  ASSERT_TRUE(DeleteFileW(reinterpret_cast<const wchar_t*>(tree.Path(u"1/fid").c_str())));
+
+  ClickOpen();
+  const std::vector<quillmere::window::testing::ErrorBox> shown = boxes.Take();
+  ASSERT_EQ(shown.size(), 1u);
+  const std::u16string described = u"Cannot open '" + tree.Path(u"1/fid") + u"': there is no such file.";
+  const std::u16string system = OleErrorText(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) + u".";
+  EXPECT_TRUE(shown[0].Text == described || shown[0].Text == system) << ToUtf8(shown[0].Text);
+  EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{FidOf(0)}));
 }
 
 }  // namespace

@@ -43,8 +43,8 @@ UniqueKernelHandle NullDevice() {
                                         nullptr));
 }
 
-UniqueKernelHandle Launch(const std::wstring& arguments) {
-  std::wstring commandLine = L"\"" + StandinExecutable() + L"\" " + arguments;
+UniqueKernelHandle Launch(const std::wstring& arguments, const std::wstring& executable) {
+  std::wstring commandLine = L"\"" + executable + L"\" " + arguments;
   const UniqueKernelHandle null = NullDevice();
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
@@ -53,11 +53,19 @@ UniqueKernelHandle Launch(const std::wstring& arguments) {
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &process)) {
-    ADD_FAILURE() << "cannot start the stand-in: " << GetLastError();
+    ADD_FAILURE() << "cannot start the stand-in " << ToUtf8(FromWide(executable)) << ": " << GetLastError();
     return {};
   }
   const UniqueKernelHandle thread(process.hThread);
   return UniqueKernelHandle(process.hProcess);
+}
+
+// A path of this machine's file system as the Windows path of Wine's drive Z:.
+std::wstring WindowsPath(std::wstring path) {
+  for (wchar_t& c : path) {
+    if (c == L'/') c = L'\\';
+  }
+  return L"Z:" + path;
 }
 
 }  // namespace
@@ -124,16 +132,24 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMilliseconds
   }
 }
 
-std::wstring StandinExecutable() {
-  std::wstring path = L"Z:" QUILLMERE_STANDIN_EXE;
-  for (wchar_t& c : path) {
-    if (c == L'/') c = L'\\';
+std::wstring StandinExecutable() { return WindowsPath(QUILLMERE_STANDIN_EXE); }
+
+std::wstring OtherBitnessStandinExecutable() { return WindowsPath(QUILLMERE_OTHER_BITNESS_STANDIN_EXE); }
+
+bool OfOtherBitness(const std::string& processId) {
+  const UniqueKernelHandle process(
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, std::stoul(processId)));
+  BOOL emulated = FALSE;
+  if (!process || !IsWow64Process(process.Get(), &emulated)) {
+    ADD_FAILURE() << "cannot ask process " << processId << " for its bitness: " << GetLastError();
+    return false;
   }
-  return path;
+  // A 32-bit process on 64-bit Windows runs emulated.
+  return emulated == (sizeof(void*) == 8);
 }
 
-DWORD RunStandin(const std::wstring& arguments) {
-  const UniqueKernelHandle process = Launch(arguments);
+DWORD RunStandin(const std::wstring& arguments, const std::wstring& executable) {
+  const UniqueKernelHandle process = Launch(arguments, executable);
   if (!process) return ~0u;
   WaitForSingleObject(process.Get(), 30000);
   DWORD code = ~0u;
@@ -147,7 +163,7 @@ bool StandinRunning() {
 }
 
 UniqueKernelHandle StartStandin() {
-  UniqueKernelHandle process = Launch(L"");
+  UniqueKernelHandle process = Launch(L"", StandinExecutable());
   EXPECT_TRUE(PumpUntil(StandinRunning)) << "the stand-in did not register itself as running";
   return process;
 }

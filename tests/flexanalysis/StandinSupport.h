@@ -48,8 +48,12 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMilliseconds
 
 // The built stand-in executable, as a Windows path.
 std::wstring StandinExecutable();
-// Runs the stand-in with these arguments (e.g. /RegServer) and returns its exit code.
-DWORD RunStandin(const std::wstring& arguments);
+// The stand-in of the other bitness, from the other Windows build beside this one.
+std::wstring OtherBitnessStandinExecutable();
+// Runs a stand-in with these arguments (e.g. /RegServer) and returns its exit code.
+DWORD RunStandin(const std::wstring& arguments, const std::wstring& executable = StandinExecutable());
+// Whether the process of this id (a stand-in's "Start" line) has the other bitness than this one.
+bool OfOtherBitness(const std::string& processId);
 // Starts a stand-in by hand, as a user would, and waits until it is in the running object table.
 UniqueKernelHandle StartStandin();
 // Closes every stand-in window, as the user closes flexAnalysis, and waits until they have ended.

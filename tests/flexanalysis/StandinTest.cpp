@@ -1,6 +1,7 @@
 // The flexAnalysis link against the stand-in as a separate process, started by COM or by hand, as
 // Quillmere meets flexAnalysis: connecting and starting, opening rows, failures, a flexAnalysis
-// that the user has closed in between, events, and what the link leaves behind when it goes.
+// that the user has closed in between, events, and what the link leaves behind when it goes; also
+// against the stand-in of the other bitness, and its registration replaced by this one's.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <oleauto.h>
@@ -109,6 +110,29 @@ TEST_F(StandinProcess, CreationFailsWhenFlexAnalysisIsNotRegistered) {
   EXPECT_TRUE(log.Lines().empty());
 }
 
+// flexAnalysis registered, but its program gone (uninstalled, or of a bitness this PC cannot run):
+// the activation fails with the error box's message instead of waiting for a server.
+TEST_F(StandinProcess, CreationFailsWhenTheRegisteredProgramCannotStart) {
+  const StandinUnregistered restored;  // and this build's stand-in registered again afterwards
+  const std::u16string copy = spectra.Path(u"flexanalysis-standin.exe");
+  const auto* copyPath = reinterpret_cast<const wchar_t*>(copy.c_str());
+  ASSERT_TRUE(CopyFileW(StandinExecutable().c_str(), copyPath, TRUE));
+  ASSERT_EQ(RunStandin(L"/RegServer", copyPath), 0u);
+  ASSERT_TRUE(DeleteFileW(copyPath));
+
+  TApplication_FA link;
+  try {
+    link.Set_Visible(VARIANT_TRUE);
+    ADD_FAILURE() << "no failure";
+  } catch (const EOleError& failure) {
+    const std::u16string classId = u", ClassID: {E78B7538-5C91-4267-9593-4BDC559B0AA5}";
+    EXPECT_TRUE(failure.Message().ends_with(classId)) << ToUtf8(failure.Message());
+    EXPECT_TRUE(FAILED(failure.ErrorCode()));
+  }
+  EXPECT_FALSE(link.Connected());
+  EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(StandinProcess, ReconnectsAfterTheUserClosedFlexAnalysis) {
   const std::u16string before = spectra.Add(u"1");
   const std::u16string after = spectra.Add(u"2");
@@ -145,6 +169,68 @@ TEST_F(StandinProcess, TheLinkLeavesNothingBehindWhenItGoes) {
   }));
   EXPECT_EQ(log.Arguments("Advise"), log.Arguments("Unadvise"));
   EXPECT_EQ(log.Count("Exit"), 0u);
+}
+
+// The stand-in of the other bitness registered as flexAnalysis; this build's own comes back after.
+class StandinProcessOtherBitness : public StandinProcess {
+ protected:
+  void SetUp() override {
+    StandinProcess::SetUp();
+    ASSERT_EQ(RunStandin(L"/RegServer", OtherBitnessStandinExecutable()), 0u);
+  }
+  void TearDown() override {
+    StandinProcess::TearDown();
+    EXPECT_EQ(RunStandin(L"/RegServer"), 0u);
+  }
+};
+
+TEST_F(StandinProcessOtherBitness, StartsItOpensTheSelectedRowsAndHearsItsEvents) {
+  const std::u16string first = spectra.Add(u"1");
+  const std::u16string third = spectra.Add(u"3");
+  TApplication_FA link;
+  int commits = 0;
+  link.OnCommitProcessedAnalyses = [&](TApplication_FA&, const VARIANT&) { ++commits; };
+  OpenSelectedSpectra(FakeRows{{true, first}, {false, spectra.Add(u"2")}, {true, third}}, link);
+
+  EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{Spectra::Fid(first), Spectra::Fid(third)}));
+  const std::vector<std::string> started = log.Arguments("Start");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_TRUE(OfOtherBitness(started[0])) << "the stand-in that served has this test's bitness";
+  EXPECT_TRUE(PumpUntil([&] { return commits >= 2; }));
+}
+
+// The default value of a machine class key in one registry view.
+std::wstring ClassesValue(const std::wstring& key, REGSAM view) {
+  UniqueKey opened;
+  wchar_t value[MAX_PATH * 2] = {};
+  DWORD size = sizeof(value) - sizeof(wchar_t);
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, (L"Software\\Classes\\" + key).c_str(), 0, KEY_READ | view,
+                    opened.Put()) != ERROR_SUCCESS ||
+      RegQueryValueExW(opened.Get(), nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size) !=
+          ERROR_SUCCESS) {
+    return L"<missing>";
+  }
+  return value;
+}
+
+TEST_F(StandinProcessOtherBitness, RegisteringThisOneAfterwardsReplacesItInBothViews) {
+  ASSERT_EQ(RunStandin(L"/RegServer"), 0u);
+  const std::wstring self = StandinExecutable();
+  const std::wstring library = L"TypeLib\\{AC8E69CA-D243-4120-A308-A7EE748F9B9B}\\1.0\\0\\";
+  for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
+    EXPECT_EQ(ClassesValue(L"CLSID\\{E78B7538-5C91-4267-9593-4BDC559B0AA5}\\LocalServer32", view),
+              L"\"" + self + L"\"")
+        << "view " << view;
+    EXPECT_EQ(ClassesValue(library + L"win32", view), self + L"\\1") << "view " << view;
+    EXPECT_EQ(ClassesValue(library + L"win64", view), self + L"\\2") << "view " << view;
+  }
+  const std::u16string spectrum = spectra.Add(u"1");
+  TApplication_FA link;
+  OpenSelectedSpectra(FakeRows{{true, spectrum}}, link);
+  EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{Spectra::Fid(spectrum)}));
+  const std::vector<std::string> started = log.Arguments("Start");
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_FALSE(OfOtherBitness(started[0]));
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 // The COM registration of the stand-in.
 #include "StandinRegistration.h"
 
-#include <oleauto.h>
-
 #include <array>
+#include <string_view>
 
-#include "ComPtr.h"
 #include "FlexAnalysis_TLB.h"
 #include "OleError.h"
 #include "StandinAnalyses.h"
@@ -16,53 +14,114 @@ namespace quillmere::standin {
 
 namespace {
 
+// The type library marshaller of the system (PSOAInterface), for dual and dispatch interfaces.
+constexpr std::wstring_view kTypeLibraryMarshaller = L"{00020424-0000-0000-C000-000000000046}";
+constexpr std::array<REGSAM, 2> kViews = {KEY_WOW64_64KEY, KEY_WOW64_32KEY};
+
 std::wstring Braced(const GUID& guid) { return ToWide(GuidText(guid)); }
 
-HRESULT SetValue(const std::wstring& key, const wchar_t* name, const std::wstring& value) {
-  const LSTATUS status = RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), name, REG_SZ, value.c_str(),
-                                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
-  return HRESULT_FROM_WIN32(status);
+struct InterfaceName {
+  const IID& iid;
+  const wchar_t* name;
+};
+
+std::array<InterfaceName, 4> Interfaces() {
+  return {{{IID_ISIApplication, L"ISIApplication"},
+           {IID_ISIAnalyses, L"ISIAnalyses"},
+           {IID_ISIAnalysis, L"ISIAnalysis"},
+           {DIID__ISIProcessingEvents, L"_ISIProcessingEvents"}}};
 }
 
-// The key opened for every access in one registry view; empty when it cannot be opened.
-UniqueKey OpenKey(HKEY root, const wchar_t* path, REGSAM view) {
-  HKEY opened = nullptr;
-  if (RegOpenKeyExW(root, path, 0, KEY_ALL_ACCESS | view, &opened) != ERROR_SUCCESS) return {};
-  return UniqueKey(opened);
+std::array<std::wstring, 6> RegisteredKeys() {
+  return {L"CLSID\\" + Braced(CLSID_App),
+          L"TypeLib\\" + Braced(LIBID_FlexAnalysis),
+          L"Interface\\" + Braced(IID_ISIApplication),
+          L"Interface\\" + Braced(IID_ISIAnalyses),
+          L"Interface\\" + Braced(IID_ISIAnalysis),
+          L"Interface\\" + Braced(DIID__ISIProcessingEvents)};
+}
+
+// Writes the values of one registry view; the first failure stops it.
+class ViewWriter {
+ public:
+  ViewWriter(HKEY classes, REGSAM view) : classes_(classes), view_(view) {}
+
+  ViewWriter& Set(const std::wstring& key, const wchar_t* name, std::wstring_view value) {
+    if (FAILED(result_)) return *this;
+    UniqueKey opened;
+    LSTATUS status = RegCreateKeyExW(classes_, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view_, nullptr,
+                                     opened.Put(), nullptr);
+    if (status == ERROR_SUCCESS) {
+      const std::wstring text(value);
+      status = RegSetValueExW(opened.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                              static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+    result_ = HRESULT_FROM_WIN32(status);
+    return *this;
+  }
+  HRESULT Result() const { return result_; }
+
+ private:
+  HKEY classes_;
+  REGSAM view_;
+  HRESULT result_ = S_OK;
+};
+
+HRESULT RegisterInView(REGSAM view, const std::wstring& executable) {
+  UniqueKey classes;
+  const LSTATUS status =
+      RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, KEY_ALL_ACCESS | view, classes.Put());
+  if (status != ERROR_SUCCESS) return HRESULT_FROM_WIN32(status);
+  const std::wstring classKey = L"CLSID\\" + Braced(CLSID_App);
+  const std::wstring library = Braced(LIBID_FlexAnalysis);
+  const std::wstring libraryKey = L"TypeLib\\" + library + L"\\1.0";
+  const std::wstring folder = executable.substr(0, executable.find_last_of(L'\\') + 1);
+  ViewWriter writer(classes.Get(), view);
+  writer.Set(classKey, nullptr, L"flexAnalysis stand-in (Quillmere)")
+      .Set(classKey + L"\\LocalServer32", nullptr, L"\"" + executable + L"\"")
+      .Set(classKey + L"\\TypeLib", nullptr, library)
+      .Set(libraryKey, nullptr, L"flexAnalysis stand-in")
+      .Set(libraryKey + L"\\FLAGS", nullptr, L"0")
+      .Set(libraryKey + L"\\HELPDIR", nullptr, folder)
+      .Set(libraryKey + L"\\0\\win32", nullptr, executable + L"\\1")
+      .Set(libraryKey + L"\\0\\win64", nullptr, executable + L"\\2");
+  for (const InterfaceName& entry : Interfaces()) {
+    const std::wstring key = L"Interface\\" + Braced(entry.iid);
+    writer.Set(key, nullptr, entry.name)
+        .Set(key + L"\\ProxyStubClsid", nullptr, kTypeLibraryMarshaller)
+        .Set(key + L"\\ProxyStubClsid32", nullptr, kTypeLibraryMarshaller)
+        .Set(key + L"\\TypeLib", nullptr, library)
+        .Set(key + L"\\TypeLib", L"Version", L"1.0");
+  }
+  return writer.Result();
 }
 
 }  // namespace
 
 HRESULT RegisterServer(const std::wstring& executable) {
-  const std::wstring classKey = L"CLSID\\" + Braced(CLSID_App);
-  HRESULT result = SetValue(classKey, nullptr, L"flexAnalysis stand-in (Quillmere)");
-  if (SUCCEEDED(result))
-    result = SetValue(classKey + L"\\LocalServer32", nullptr, L"\"" + executable + L"\"");
-  if (SUCCEEDED(result)) result = SetValue(classKey + L"\\TypeLib", nullptr, Braced(LIBID_FlexAnalysis));
-  if (FAILED(result)) return result;
-
-  ComPtr<ITypeLib> library;
-  result = LoadTypeLibEx(executable.c_str(), REGKIND_NONE, library.Put());
-  if (FAILED(result)) return result;
-  std::wstring path = executable;
-  return RegisterTypeLib(library.Get(), path.data(), nullptr);
+  // What another stand-in registered before goes first: its keys name another executable.
+  UnregisterServer();
+  for (const REGSAM view : kViews) {
+    const HRESULT result = RegisterInView(view, executable);
+    if (FAILED(result)) return result;
+  }
+  return S_OK;
 }
 
 HRESULT UnregisterServer() {
-  UnRegisterTypeLib(LIBID_FlexAnalysis, 1, 0, LOCALE_NEUTRAL, sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32);
-  const std::array<std::wstring, 6> keys = {
-      L"CLSID\\" + Braced(CLSID_App),
-      L"TypeLib\\" + Braced(LIBID_FlexAnalysis),
-      L"Interface\\" + Braced(IID_ISIApplication),
-      L"Interface\\" + Braced(IID_ISIAnalyses),
-      L"Interface\\" + Braced(IID_ISIAnalysis),
-      L"Interface\\" + Braced(DIID__ISIProcessingEvents),
-  };
   for (const HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    for (const REGSAM view : {KEY_WOW64_64KEY, KEY_WOW64_32KEY}) {
-      const UniqueKey classes = OpenKey(root, L"Software\\Classes", view);
-      if (!classes.Get()) continue;
-      for (const std::wstring& key : keys) RegDeleteTreeW(classes.Get(), key.c_str());
+    for (const REGSAM view : kViews) {
+      for (const std::wstring& key : RegisteredKeys()) {
+        // Each key is opened in its view by its full path: RegDeleteTreeW below the classes key would
+        // open it without the view, so a 32-bit process would delete from its own view twice.
+        const std::wstring path = L"Software\\Classes\\" + key;
+        UniqueKey opened;
+        if (RegOpenKeyExW(root, path.c_str(), 0, KEY_ALL_ACCESS | view, opened.Put()) != ERROR_SUCCESS)
+          continue;
+        RegDeleteTreeW(opened.Get(), nullptr);
+        opened.Reset();
+        RegDeleteKeyExW(root, path.c_str(), view, 0);
+      }
     }
   }
   return S_OK;
