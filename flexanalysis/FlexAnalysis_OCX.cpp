@@ -11,10 +11,37 @@
 #include "WideText.h"
 
 namespace quillmere {
+namespace {
+
+// Whether a failed call means the server process or its object has gone away, so that a new
+// connection may succeed where the old one cannot.
+bool IsServerGone(HRESULT result) noexcept {
+  switch (result) {
+    case HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE):
+    case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED):
+    case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED_DNE):
+    case RPC_E_DISCONNECTED:
+    case RPC_E_SERVER_DIED:
+    case RPC_E_SERVER_DIED_DNE:
+    case CO_E_OBJNOTCONNECTED:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
 
 TApplication_FA::~TApplication_FA() { Disconnect(); }
 
-HRESULT TApplication_FA::Set_Visible(VARIANT_BOOL value) { return Application().put_Visible(value); }
+void TApplication_FA::Set_Visible(VARIANT_BOOL value) { Application().put_Visible(value); }
+
+void TApplication_FA::Set_VisibleReconnecting(VARIANT_BOOL value) {
+  if (IsServerGone(Application().put_Visible(value))) {
+    Disconnect();
+    Set_Visible(value);
+  }
+}
 
 ComPtr<ISIAnalyses> TApplication_FA::Get_Analyses() {
   ISIApplication& application = Application();
@@ -94,21 +121,6 @@ void OpenAnalysis(ISIAnalyses& analyses, std::u16string_view fileName) {
   ClearErrorInfo();
   const HRESULT result = analyses.Open(name.Get(), VARIANT_FALSE, analysis.Put());
   if (FAILED(result)) throw CallError(result);
-}
-
-bool IsServerGone(HRESULT result) noexcept {
-  switch (result) {
-    case HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE):
-    case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED):
-    case HRESULT_FROM_WIN32(RPC_S_CALL_FAILED_DNE):
-    case RPC_E_DISCONNECTED:
-    case RPC_E_SERVER_DIED:
-    case RPC_E_SERVER_DIED_DNE:
-    case CO_E_OBJNOTCONNECTED:
-      return true;
-    default:
-      return false;
-  }
 }
 
 }  // namespace quillmere

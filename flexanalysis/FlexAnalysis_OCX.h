@@ -2,7 +2,7 @@
 // is made; the first call connects, to a flexAnalysis that is already running or else to a new one,
 // and subscribes to its processing events. It holds that connection while it lives and when it is
 // destroyed it cancels the subscription and releases its reference; flexAnalysis keeps running.
-// Failures are EOleError with the message the user sees.
+// HRESULTs stay in here: failures are EOleError with the message the user sees.
 #pragma once
 
 #include <windows.h>
@@ -28,16 +28,17 @@ class TApplication_FA {
   TApplication_FA& operator=(const TApplication_FA&) = delete;
   ~TApplication_FA();
 
-  // Puts Visible, connecting first. Gives back the put's own result, which callers may ignore.
+  // Puts Visible, connecting first; a put that fails changes nothing and is no failure.
   // Throws EOleError when connecting fails: "<system text>, ClassID: {...}".
-  HRESULT Set_Visible(VARIANT_BOOL value);
+  void Set_Visible(VARIANT_BOOL value);
+
+  // Set_Visible for the first call of a piece of work: when the put finds that the server has gone
+  // away (the user closed flexAnalysis since the last use), the dead connection is dropped and the
+  // put is made once more on a new one, which finds or starts a flexAnalysis that can do the work.
+  void Set_VisibleReconnecting(VARIANT_BOOL value);
 
   // A fresh reference to the analyses collection, connecting first. Throws EOleError.
   ComPtr<ISIAnalyses> Get_Analyses();
-
-  // Cancels the subscription and drops the reference, so that the next call connects anew. For a
-  // server that has gone away: the calls on it are tried and their failures ignored.
-  void Disconnect() noexcept;
 
   bool Connected() const noexcept { return static_cast<bool>(application_); }
   bool Subscribed() const noexcept { return cookie_ != 0; }
@@ -48,6 +49,9 @@ class TApplication_FA {
  private:
   ISIApplication& Application();
   void Connect();
+  // Cancels the subscription and drops the reference, so that the next call connects anew. For a
+  // server that has gone away: the calls on it are tried and their failures ignored.
+  void Disconnect() noexcept;
   void Subscribe() noexcept;
   void Unsubscribe() noexcept;
 
@@ -59,9 +63,5 @@ class TApplication_FA {
 // Opens one file in the collection without running a method on it; the analysis that flexAnalysis
 // hands back is released at once. Throws EOleError with the server's description of a failure.
 void OpenAnalysis(ISIAnalyses& analyses, std::u16string_view fileName);
-
-// Whether a failed call means the server process or its object has gone away, so that a new
-// connection may succeed where the old one cannot.
-bool IsServerGone(HRESULT result) noexcept;
 
 }  // namespace quillmere

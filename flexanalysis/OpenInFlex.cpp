@@ -12,21 +12,10 @@ std::u16string GetFidPath(std::u16string_view caption) {
   return path + u"\\fid";
 }
 
-namespace {
-
-// A click after the user has closed flexAnalysis finds the old connection dead; one new
-// connection then starts or finds a flexAnalysis that can open the rows.
-void ShowFlexAnalysis(TApplication_FA& link) {
-  if (IsServerGone(link.Set_Visible(VARIANT_TRUE))) {
-    link.Disconnect();
-    link.Set_Visible(VARIANT_TRUE);
-  }
-}
-
-}  // namespace
-
+// A click after the user has closed flexAnalysis finds the old connection dead; the link then
+// starts or finds a flexAnalysis that can open the rows.
 void OpenSelectedSpectra(const SpectrumRowView& rows, TApplication_FA& link) {
-  ShowFlexAnalysis(link);
+  link.Set_VisibleReconnecting(VARIANT_TRUE);
   for (int i = 0; i < rows.RowCount(); ++i) {
     if (!rows.Selected(i)) continue;
     const std::u16string path = GetFidPath(rows.Caption(i));

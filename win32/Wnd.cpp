@@ -1,6 +1,7 @@
 // The window base: binding, the thunk, reflection and the one place where handler failures stop.
 #include "Wnd.h"
 
+#include <exception>
 #include <utility>
 
 namespace quillmere {
@@ -49,12 +50,32 @@ LRESULT Wnd::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept {
     if (Reflect(message, wParam, lParam, result)) return result;
     return WndProc(message, wParam, lParam);
   } catch (...) {
-    try {
-      if (onFailure_) onFailure_(std::current_exception());
-    } catch (...) {
-    }
+    HandFailure(std::current_exception());
     return 0;
   }
+}
+
+Wnd* Wnd::Owner() const noexcept {
+  HWND window = hwnd_;
+  while (window) {
+    window = (GetWindowLongPtrW(window, GWL_STYLE) & WS_CHILD) ? GetAncestor(window, GA_PARENT)
+                                                               : GetWindow(window, GW_OWNER);
+    if (Wnd* owner = window ? FromHandle(window) : nullptr) return owner;
+  }
+  return nullptr;
+}
+
+void Wnd::HandFailure(const std::exception_ptr& failure) noexcept {
+  for (Wnd* wnd = this; wnd; wnd = wnd->Owner()) {
+    if (!wnd->onFailure_) continue;
+    // The handler is the end of the line: a failure of its own has nowhere left to go.
+    try {
+      wnd->onFailure_(failure);
+    } catch (...) {
+    }
+    return;
+  }
+  std::terminate();
 }
 
 bool Wnd::Reflect(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {

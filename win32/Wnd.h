@@ -7,8 +7,8 @@
 //
 // Every Wnd reflects WM_NOTIFY, WM_CTLCOLORSTATIC and WM_DRAWITEM that a child sends it back to the
 // child, when that child is a bound Wnd, so each control answers its own. A failure that leaves a
-// handler is caught once, in the thunk, and handed to the failure handler: nothing may unwind into
-// the system's frames.
+// handler is caught once, in the thunk, and goes up to the first Wnd that has a failure handler:
+// nothing may unwind into the system's frames, and nothing is dropped.
 #pragma once
 
 #include <windows.h>
@@ -29,7 +29,10 @@ class Wnd {
   // The bound window; null before binding and once the window is gone.
   HWND Handle() const noexcept { return hwnd_; }
 
-  // Receives the failures of this window's handlers; without one they are dropped.
+  // Receives the failures of this window's handlers and of the Wnds below it that have no handler.
+  // A Wnd without one hands its failures to the nearest Wnd above it: its parent, or a top-level
+  // window's owner. A failure that finds no handler on the way up ends the program (std::terminate)
+  // rather than vanish, so every top-level Wnd sets one.
   void SetOnFailure(FailureHandler handler) { onFailure_ = std::move(handler); }
 
   // The procedure for window classes whose windows are Wnds.
@@ -62,6 +65,9 @@ class Wnd {
 
  private:
   static Wnd* FromHandle(HWND window) noexcept;
+  // The nearest bound Wnd above this window, or null.
+  Wnd* Owner() const noexcept;
+  void HandFailure(const std::exception_ptr& failure) noexcept;
   LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam) noexcept;
   // Passes a reflected message to the child that sent it; false when nothing answered.
   static bool Reflect(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);

@@ -1,19 +1,9 @@
-// The event loop, the pump and the error box.
+// The event loop and the pump.
 #include "Application.h"
 
 #include <commctrl.h>
 
-#include "ErrorReport.h"
-#include "ExecutablePath.h"
-#include "WideText.h"
-
 namespace quillmere::window {
-
-void ShowErrorBox(HWND owner, const std::exception_ptr& failure) {
-  const std::u16string text = WithFullStop(FailureMessage(failure));
-  const std::u16string title = ProgramTitle(ExecutablePath());
-  MessageBoxW(owner, AsWide(text), AsWide(title), MB_OK | MB_ICONERROR);
-}
 
 TApplication::TApplication() {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),

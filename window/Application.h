@@ -10,12 +10,9 @@
 #include <string>
 
 #include "ComApartment.h"
+#include "ErrorBox.h"
 
 namespace quillmere::window {
-
-// The error box: the failure's message (full-stop rule applied), the program's title, an error icon
-// and one OK button, modal to owner.
-void ShowErrorBox(HWND owner, const std::exception_ptr& failure);
 
 class TApplication {
  public:

@@ -26,7 +26,8 @@ std::u16string DroppedFolder(const std::u16string& droppedPath, bool isFile);
 
 bool IsExistingDirectory(const std::u16string& path);
 
-// The failures of the field's own actions (browse, drop) go to the handler of SetOnFailure.
+// The failures of the field's own actions (browse, drop) go to its parent's failure handler, or to
+// the field's own when SetOnFailure gives it one.
 class TJvDirectoryEdit final : public quillmere::Wnd {
  public:
   // name and accepted may be changed by the handler; the field then uses what the handler left.

@@ -39,11 +39,11 @@ const std::array<ControlDescription, 7> kControls{{
      kAnchorLeft | kAnchorTop, L"Search for:", true},
 }};
 
-const std::array<ColumnDescription, 4> kListColumns{{
-    {L"Filename", 350},
-    {L"Comments 1-3", 200},
-    {L"AcquDate", 80},
-    {L"Polarity", 60},
+const std::array<ColumnDescription, std::size(kColumnCaptions)> kListColumns{{
+    {kColumnCaptions[0], 350},
+    {kColumnCaptions[1], 200},
+    {kColumnCaptions[2], 80},
+    {kColumnCaptions[3], 60},
 }};
 
 const StartDirectoryDescription kStartDirectory{

@@ -6,6 +6,10 @@
 #include <windows.h>
 
 #include <array>
+#include <iterator>
+#include <string_view>
+
+#include "RowText.h"
 
 namespace quillmere::window {
 
@@ -52,12 +56,13 @@ struct FormDescription {
 extern const FormDescription kForm;
 extern const std::array<ControlDescription, 7> kControls;
 
-// The result list's columns: header caption and width at 96 dots per inch.
+// The result list's columns: header caption and width at 96 dots per inch. The captions are those
+// of the rows' text (kColumnCaptions), so that the list and its copies head their columns alike.
 struct ColumnDescription {
-  const wchar_t* Caption;
+  std::u16string_view Caption;
   int Width;
 };
-extern const std::array<ColumnDescription, 4> kListColumns;
+extern const std::array<ColumnDescription, std::size(kColumnCaptions)> kListColumns;
 
 // The start directory field's browser and the settings storage that remembers the field.
 struct StartDirectoryDescription {

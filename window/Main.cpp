@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "Application.h"
+#include "ErrorBox.h"
 #include "MainForm.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {

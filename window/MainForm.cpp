@@ -50,6 +50,7 @@ int TfrmMain::ScreenDpi() noexcept {
 
 TfrmMain::TfrmMain(TApplication& application, int dpi) : application_(application), dpi_(dpi) {
   RegisterWindowClass(&Wnd::Thunk);
+  // The one handler of failures: the controls, which have none, hand theirs up to the form.
   SetOnFailure([this](const std::exception_ptr& failure) { application_.ShowException(failure); });
   const SIZE client = DesignClientSize(dpi_);
   RECT frame{0, 0, client.cx, client.cy};
@@ -121,7 +122,7 @@ void TfrmMain::CreateControls() {
   btnOpenInFlex = Control(ControlId::btnOpenInFlex);
   Label1 = Control(ControlId::Label1);
   Label2 = Control(ControlId::Label2);
-  JvListView1.Attach(Control(ControlId::JvListView1), dpi_, application_);
+  JvListView1.Attach(Control(ControlId::JvListView1), dpi_);
 }
 
 // The frame that the window manager (or its absence) gives may differ from the one asked for;
@@ -159,16 +160,17 @@ void TfrmMain::SetStartDirectory(const std::u16string& path) { JvDirectoryEdit.S
 
 std::u16string TfrmMain::StartDirectory() const { return WindowText(JvDirectoryEdit); }
 
+bool TfrmMain::ShowsOwnPointer(HWND under) const noexcept {
+  return under == Handle() || under == Label1 || under == Label2;
+}
+
+void TfrmMain::SetOwnPointer() const { SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW)); }
+
 void TfrmMain::SetBusy(bool busy) {
   busy_ = busy;
-  // The pointer changes at once where it stands over the window's own background or a label.
+  // The pointer changes at once where it stands, not only when it next moves.
   POINT position;
-  if (GetCursorPos(&position)) {
-    HWND under = WindowFromPoint(position);
-    if (under == Handle() || under == Label1 || under == Label2) {
-      SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW));
-    }
-  }
+  if (GetCursorPos(&position) && ShowsOwnPointer(WindowFromPoint(position))) SetOwnPointer();
 }
 
 void TfrmMain::FocusNextControl(bool previous) {
@@ -196,8 +198,8 @@ void TfrmMain::OnCommand(int id, int code) {
 }
 
 bool TfrmMain::OnSetCursor(HWND under, int hitTest) {
-  if (hitTest != HTCLIENT || (under != Handle() && under != Label1 && under != Label2)) return false;
-  SetCursor(LoadCursorW(nullptr, busy_ ? IDC_WAIT : IDC_ARROW));
+  if (hitTest != HTCLIENT || !ShowsOwnPointer(under)) return false;
+  SetOwnPointer();
   return true;
 }
 

@@ -1,7 +1,8 @@
 // The main window frmMain: its controls made from the description table, their layout, the window's
 // own pointer, the two buttons' states and the search from the window. Its messages reach the On*
-// members through the window base; a failure of a handler is shown in the error box. The handlers
-// of the start directory and of the Open button live in their own files.
+// members through the window base; a failure of its handlers or of its controls' (which hand theirs
+// up to the form) is shown in the error box. The handlers of the start directory and of the Open
+// button live in their own files.
 //
 // The start directory field JvDirectoryEdit takes over the read-only EDIT that the table makes;
 // SetStartDirectory() sets the field's text, which the search root follows, StartDirectory() reads
@@ -82,6 +83,10 @@ class TfrmMain final : public quillmere::Wnd {
   void SetClientSize();
   void LayOut(SIZE clientSize);
   RECT DesignBounds(const ControlDescription& control, HWND child) const;
+  // The window's own pointer shows over its background and its labels (the controls show theirs):
+  // the hourglass while a search runs, else the arrow.
+  bool ShowsOwnPointer(HWND under) const noexcept;
+  void SetOwnPointer() const;
   void SetBusy(bool busy);
   void OnCommand(int id, int code);
   bool OnSetCursor(HWND under, int hitTest);

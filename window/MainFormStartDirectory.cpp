@@ -1,7 +1,6 @@
 // The start directory's side of the main window: the field taken over from the description's EDIT,
 // the search root following every change of the field, and the remembered start directory, read
 // from the settings storage when the window is shown and written when it is closed.
-#include "Application.h"
 #include "MainForm.h"
 
 namespace quillmere::window {
@@ -20,8 +19,6 @@ void TfrmMain::AttachStartDirectory() {
   JvDirectoryEdit.SetOnAfterDialog([this](TJvDirectoryEdit& sender, std::u16string& name, bool& accepted) {
     JvDirectoryEditAfterDialog(sender, name, accepted);
   });
-  JvDirectoryEdit.SetOnFailure(
-      [this](const std::exception_ptr& failure) { application_.ShowException(failure); });
 }
 
 // The search root follows the field's new text.

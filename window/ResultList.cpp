@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "Application.h"
 #include "Clipboard.h"
 #include "Errors.h"
 #include "FormDescription.h"
@@ -35,19 +34,19 @@ int CALLBACK HeaderOrder(LPARAM a, LPARAM b, LPARAM sort) {
 
 }  // namespace
 
-void TJvListView::Attach(HWND listView, int dpi, TApplication& application) {
+void TJvListView::Attach(HWND listView, int dpi) {
   ListView_SetExtendedListViewStyle(listView, LVS_EX_DOUBLEBUFFER);
   for (size_t i = 0; i < kListColumns.size(); ++i) {
     LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
     column.cx = Scale(kListColumns[i].Width, dpi);
-    column.pszText = const_cast<wchar_t*>(kListColumns[i].Caption);
+    std::wstring caption = ToWide(kListColumns[i].Caption);
+    column.pszText = caption.data();
     column.iSubItem = static_cast<int>(i);
     ListView_InsertColumn(listView, static_cast<int>(i), &column);
   }
   Wnd::Attach(listView);
-  SetOnFailure([&application](const std::exception_ptr& failure) { application.ShowException(failure); });
 }
 
 void TJvListView::Clear() {

@@ -22,16 +22,14 @@
 
 namespace quillmere::window {
 
-class TApplication;
-
 class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSink {
  public:
   TJvListView() = default;
 
   // Takes over a list view control made from the window's description: columns, scaled to dpi,
   // and the handling of its keys. Its notifications come back to it from the parent; failures of
-  // its own actions (copying) go to the application's error box.
-  void Attach(HWND listView, int dpi, TApplication& application);
+  // its own actions (copying) go to the parent's failure handler.
+  void Attach(HWND listView, int dpi);
 
   // Removes every row with its selection and focus; the reverse marker stays.
   void Clear();

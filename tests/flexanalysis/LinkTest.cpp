@@ -151,7 +151,7 @@ TEST_F(InProcessLink, ConnectsToTheRunningObjectOnFirstUseAndSubscribes) {
   EXPECT_FALSE(link.Connected());
   EXPECT_TRUE(log.Lines().empty());
 
-  EXPECT_EQ(link.Set_Visible(VARIANT_TRUE), S_OK);
+  link.Set_Visible(VARIANT_TRUE);
   EXPECT_TRUE(link.Connected());
   EXPECT_TRUE(link.Subscribed());
   EXPECT_EQ(application->Connections(), 1u);
@@ -300,6 +300,36 @@ TEST_F(InProcessLink, ReconnectsOnceWhenTheServerHasGone) {
   EXPECT_EQ(successor->Connections(), 1u);
   EXPECT_EQ(application->Connections(), 0u);
   EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{Spectra::Fid(spectrum)}));
+}
+
+// No rows; reading the row count, which the click does after its first put, runs an action once.
+class EmptyRowsThat final : public SpectrumRowView {
+ public:
+  explicit EmptyRowsThat(std::function<void()> action) : action_(std::move(action)) {}
+  int RowCount() const override {
+    if (action_) std::exchange(action_, nullptr)();
+    return 0;
+  }
+  bool Selected(int) const override { return false; }
+  std::u16string Caption(int) const override { return {}; }
+
+ private:
+  mutable std::function<void()> action_;
+};
+
+// Only the put that begins a click reconnects: a server gone during the click is left to the next.
+TEST_F(InProcessLink, TheLastPutOfAClickDoesNotReconnect) {
+  TApplication_FA link;
+  ComPtr<StandinApplication> successor;
+  OpenSelectedSpectra(EmptyRowsThat([&] {
+                        application->FailVisibleWith(RPC_E_DISCONNECTED);
+                        Revoke(0);
+                        successor = Register();
+                      }),
+                      link);
+  EXPECT_EQ(application->Connections(), 1u);
+  EXPECT_EQ(successor->Connections(), 0u);
+  EXPECT_FALSE(successor->Visible());
 }
 
 TEST_F(InProcessLink, KeepsItsConnectionWhenVisibleFailsOtherwise) {

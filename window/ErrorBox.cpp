@@ -1,9 +1,9 @@
-// The error box's texts.
-#include "ErrorReport.h"
-
-#include <windows.h>
+// The error box and its texts.
+#include "ErrorBox.h"
 
 #include "Errors.h"
+#include "ExecutablePath.h"
+#include "WideText.h"
 
 namespace quillmere::window {
 namespace {
@@ -17,8 +17,15 @@ std::u16string FromUtf8(const char* text) {
   return result;
 }
 
-// The message of this failure alone, without looking into what it wraps.
-std::u16string OwnMessage(const std::exception_ptr& failure) {
+}  // namespace
+
+void ShowErrorBox(HWND owner, const std::exception_ptr& failure) {
+  const std::u16string text = WithFullStop(FailureMessage(failure));
+  const std::u16string title = ProgramTitle(ExecutablePath());
+  MessageBoxW(owner, AsWide(text), AsWide(title), MB_OK | MB_ICONERROR);
+}
+
+std::u16string FailureMessage(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const Exception& error) {
@@ -28,27 +35,6 @@ std::u16string OwnMessage(const std::exception_ptr& failure) {
   } catch (...) {
     return {};
   }
-}
-
-std::exception_ptr InnerFailure(const std::exception_ptr& failure) {
-  try {
-    std::rethrow_exception(failure);
-  } catch (const std::nested_exception& nested) {
-    return nested.nested_ptr();
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-}  // namespace
-
-std::u16string FailureMessage(const std::exception_ptr& failure) {
-  std::u16string message;
-  for (std::exception_ptr current = failure; current; current = InnerFailure(current)) {
-    std::u16string own = OwnMessage(current);
-    if (!own.empty()) message = std::move(own);
-  }
-  return message;
 }
 
 std::u16string WithFullStop(std::u16string text) {

@@ -1,7 +1,9 @@
-// What the error box says: the message of a failure (the innermost one that has a message when
-// failures are nested) with the full-stop rule applied, and the program's title, which is made from
-// the executable's file name. Plain functions over texts.
+// The error box, the program's one report of a failure: the failure's message with the full-stop
+// rule applied, the program's title (made from the executable's file name), an error icon and one
+// OK button. The texts are plain functions over texts, so they are tested without a box.
 #pragma once
+
+#include <windows.h>
 
 #include <exception>
 #include <string>
@@ -9,9 +11,12 @@
 
 namespace quillmere::window {
 
+// Shows the box for the failure, modal to owner (none: a box of its own), and returns once it is
+// answered.
+void ShowErrorBox(HWND owner, const std::exception_ptr& failure);
+
 // The message to show for a failure: quillmere::Exception gives its own text, any other
 // std::exception its what() read as UTF-8, and a failure without a message the empty text.
-// For nested failures (std::nested_exception) the innermost one that has a message wins.
 std::u16string FailureMessage(const std::exception_ptr& failure);
 
 // Appends a full stop when the text's last code unit lies above '.', so that texts ending in ".",

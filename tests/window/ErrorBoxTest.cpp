@@ -1,0 +1,114 @@
+// The error box: which message a failure shows, the full-stop rule and the program's title, and
+// that a control's failure goes up to the main window, which shows it in the box.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <stdexcept>
+#include <thread>
+
+#include "ErrorBox.h"
+#include "Errors.h"
+#include "WindowTestSupport.h"
+#include "Wnd.h"
+
+namespace quillmere::window {
+namespace {
+
+template <typename Failure>
+std::exception_ptr Raised(Failure failure) {
+  return std::make_exception_ptr(std::move(failure));
+}
+
+TEST(FailureMessage, IsTheMessageOfTheFailure) {
+  EXPECT_EQ(FailureMessage(Raised(EConvertError(u"'ab' ist kein gültiger Integerwert"))),
+            u"'ab' ist kein gültiger Integerwert");
+  EXPECT_EQ(FailureMessage(Raised(std::runtime_error("gr\xc3\xb6\xc3\x9f"))), u"größ");
+  EXPECT_EQ(FailureMessage(Raised(42)), u"");
+}
+
+TEST(WithFullStop, IsAddedOnlyAfterACharacterAboveTheFullStop) {
+  const struct {
+    std::u16string text, shown;
+  } cases[] = {
+      {u"Datei x kann nicht geöffnet werden. Zugriff verweigert",
+       u"Datei x kann nicht geöffnet werden. Zugriff verweigert."},
+      {u"Unable to create key 'Software\\Quillmere'", u"Unable to create key 'Software\\Quillmere'"},
+      {u"ends in a stop.", u"ends in a stop."},
+      {u"(in brackets)", u"(in brackets)"},
+      {u"ends in a blank ", u"ends in a blank "},
+      {u"OLE-Fehler 80004005", u"OLE-Fehler 80004005."},
+      {u"slash/", u"slash/."},  // '/' lies just above the full stop
+      {u"dash-", u"dash-"},
+      {u"", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WithFullStop(c.text), c.shown);
+}
+
+TEST(ProgramTitle, IsTheFileNameUpToItsFirstStopWithTheRestLowerCased) {
+  EXPECT_EQ(ProgramTitle(u"C:\\Program Files\\Quillmere\\Quillmere.exe"), u"Quillmere");
+  EXPECT_EQ(ProgramTitle(u"Z:\\x.y\\QUILLMERE.EXE"), u"Quillmere");
+  EXPECT_EQ(ProgramTitle(u"c:\\bin\\quill.mere.exe"), u"quill");
+  EXPECT_EQ(ProgramTitle(u"noextension"), u"noextension");
+}
+
+using testing::BoxIcon;
+using testing::ErrorBox;
+using testing::MainFormTest;
+
+// Ctrl+C while another program holds the clipboard open: the list has no failure handler of its own.
+TEST_F(MainFormTest, AControlsFailureGoesUpToTheMainWindowsErrorBox) {
+  Form().JvListView1.AppendRow(u"C:\\data\\1\\acqus");
+  std::promise<void> opened;
+  std::promise<void> copied;
+  std::thread holder([&] {
+    const BOOL open = OpenClipboard(nullptr);
+    opened.set_value();
+    copied.get_future().wait();
+    if (open) CloseClipboard();
+  });
+  opened.get_future().wait();
+  PressCtrlC();
+  copied.set_value();
+  holder.join();
+
+  const ErrorBox box = ExpectOneErrorBox(u"Cannot open clipboard.");
+  EXPECT_EQ(box.Title, u"window_tests");
+  EXPECT_EQ(box.Owner, Form().Handle());
+  EXPECT_EQ(box.Icon, BoxIcon::Error);
+}
+
+// A Wnd whose handler fails at a message of its own.
+class FailingWnd final : public quillmere::Wnd {
+ public:
+  static constexpr UINT kFail = WM_APP + 70;
+  using Wnd::Attach;
+
+ private:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == kFail) throw Exception(u"The handler failed");
+    return Default(message, wParam, lParam);
+  }
+};
+
+// The failure passes a window in between that is no Wnd; given a handler, the Wnd keeps its own.
+TEST_F(MainFormTest, AFailureGoesUpPastWindowsThatAreNoWndUnlessItsWndHasAHandler) {
+  HWND between =
+      CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, Form().Handle(), nullptr, nullptr, nullptr);
+  HWND inner = CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, between, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(inner);
+  FailingWnd failing;
+  failing.Attach(inner);
+
+  SendMessageW(inner, FailingWnd::kFail, 0, 0);
+  EXPECT_EQ(ExpectOneErrorBox(u"The handler failed.").Owner, Form().Handle());
+
+  int ownFailures = 0;
+  failing.SetOnFailure([&](const std::exception_ptr&) { ++ownFailures; });
+  SendMessageW(inner, FailingWnd::kFail, 0, 0);
+  EXPECT_EQ(ownFailures, 1);
+  EXPECT_TRUE(boxes.Take().empty());
+  DestroyWindow(between);
+}
+
+}  // namespace
+}  // namespace quillmere::window
