@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "UniqueAny.h"
@@ -301,6 +302,33 @@ TEST_F(MainFormTest, SearchDisablesItselfShowsTheHourglassAndReadsTheFieldAtEach
   EXPECT_TRUE(openEnabled);
   EXPECT_TRUE(Captions().empty());
   EXPECT_FALSE(IsWindowEnabled(Form().btnOpenInFlex));
+}
+
+// UI automation and macro tools click by posting BM_CLICK; a second click posted behind the first
+// reaches the window in the running search's first pump (Wine reports the click of the disabled
+// button too) and starts nothing: every spectrum is listed once and Search stays off to the end.
+TEST_F(MainFormTest, AClickQueuedBehindARunningSearchStartsNothing) {
+  std::vector<std::u16string> paths;
+  for (int i = 10; i < 40; ++i) {
+    paths.push_back(tree.Write(u"run" + FromWide(std::to_wstring(i)) + u"/acqus", Acqus("x", "d", "1")));
+  }
+  Form().SetStartDirectory(tree.Root());
+  SetWindowTextW(Form().edSearchText, L"##TITLE");
+  int requests = 0, searchEnabledAtRequests = 0;
+  {
+    AtTextRequest during(Form().edSearchText, [&](int) {
+      ++requests;
+      if (IsWindowEnabled(Form().btnSearch)) ++searchEnabledAtRequests;
+    });
+    PostMessageW(Form().btnSearch, BM_CLICK, 0, 0);
+    PostMessageW(Form().btnSearch, BM_CLICK, 0, 0);
+    Pump();
+  }
+  EXPECT_EQ(requests, 30) << "each file is read by one search";
+  EXPECT_EQ(searchEnabledAtRequests, 0);
+  EXPECT_EQ(Captions(), paths);
+  EXPECT_TRUE(IsWindowEnabled(Form().btnSearch));
+  EXPECT_FALSE(Form().Busy());
 }
 
 TEST_F(MainFormTest, SearchWithoutStartDirectoryOnlyClearsTheList) {
