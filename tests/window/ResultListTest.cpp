@@ -66,6 +66,18 @@ TEST_F(ResultListTest, SearchOrdersByLocaleCollationAndTheHeaderByCodeUnits) {
   EXPECT_EQ(Captions(), (Texts{tree.Path(u"b/acqus"), tree.Path(u"C/acqus")}));
 }
 
+// Captions alike but for letter case: the capital comes first, so an order that ignored case and
+// kept equal captions as they came would leave it above the small letter.
+TEST_F(ResultListTest, CaptionsThatDifferOnlyInCaseTakeTheSmallLetterFirst) {
+  Add(u"A", {});
+  Add(u"a", {});
+  EXPECT_EQ(Captions(), (Texts{u"a", u"A"}));
+  ClickHeader(0);  // by code units: A, a
+  ASSERT_EQ(Captions(), (Texts{u"A", u"a"}));
+  Add(u"B", {});  // the whole list is sorted again
+  EXPECT_EQ(Captions(), (Texts{u"a", u"A", u"B"}));
+}
+
 TEST_F(ResultListTest, TheReverseMarkerFollowsTheLastHeaderClickAcrossSearches) {
   tree.Write(u"x/acqus", Acqus("beta", "2024-03-01", "1"));
   tree.Write(u"y/acqus", Acqus("alpha", "2024-01-01", "0"));
