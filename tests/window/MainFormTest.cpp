@@ -84,8 +84,10 @@ TEST_F(MainFormTest, ControlsStandWhereDesignedWithTheirTextsAndStatesInTabOrder
       {"edSearchText", Form().edSearchText, u"Edit", {112, 66, 217, 21}, u"", true},
       {"btnOpenInFlex", Form().btnOpenInFlex, u"Button", {548, 366, 192, 41}, u"Open in FlexAnalysis", false},
       {"JvListView1", List(), u"SysListView32", {24, 104, 716, 243}, u"", true},
-      {"Label1", Form().Label1, u"Static", LabelPlacement(Form().Label1, {24, 8, 49, 13}), u"Start Path", true},
-      {"Label2", Form().Label2, u"Static", LabelPlacement(Form().Label2, {32, 72, 54, 13}), u"Search for:", true},
+      {"Label1", Form().Label1, u"Static", LabelPlacement(Form().Label1, {24, 8, 49, 13}), u"Start Path",
+       true},
+      {"Label2", Form().Label2, u"Static", LabelPlacement(Form().Label2, {32, 72, 54, 13}), u"Search for:",
+       true},
   };
   for (const auto& c : controls) {
     ASSERT_TRUE(c.control) << c.name;
