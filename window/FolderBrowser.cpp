@@ -3,7 +3,10 @@
 #include "FolderBrowser.h"
 
 #include <shlobj.h>
+#include <shlwapi.h>
 #include <shobjidl.h>
+
+#include <string_view>
 
 #include "Errors.h"
 #include "UniqueAny.h"
@@ -51,22 +54,49 @@ bool SameName(const std::u16string& a, const std::u16string& b) {
                                             static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-// Wine's browser finds the folder by comparing each step of its item list, the file times included,
-// with the items of its tree, and a step whose folder changed since it was read does not match: the
-// browser then stops short of the folder, at Desktop or at an ancestor. Its answer to the selection
-// says nothing, so the selection that it reports back is checked, and a refused selection is tried
-// again with an item list parsed anew, which carries the times as they are now.
+// Wine's browser finds the folder by comparing each step of its item list byte for byte with the
+// items of its tree, and the items carry the folder's times, its last access included. Linux renews
+// a folder's access time at its first listing after the folder changed (or after a day), and the
+// browser lists every folder that it reads: in a fresh prefix, or where a folder on the way changed
+// since it was last listed, the tree holds a time that the item list no longer carries, and the
+// browser stops short of the folder, at Desktop or at an ancestor. So the folders on the way are
+// listed before the item list is parsed. The browser's answer to the selection says nothing, so the
+// selection that it reports back is checked, and a refused one is tried again with a list parsed
+// anew, which carries the times as they are now.
 constexpr int kSelectionAttempts = 4;
+
+void ListFolder(const std::u16string& folderWithDelimiter) {
+  WIN32_FIND_DATAW found;
+  const UniqueFindHandle listing(FindFirstFileW(AsWide(folderWithDelimiter + u"*"), &found));
+}
+
+// Every folder below the root of the path, the folder itself included.
+void ListFoldersOnTheWay(const std::u16string& folder) {
+  const wchar_t* afterRoot = PathSkipRootW(AsWide(folder));
+  if (!afterRoot) return;
+  constexpr std::u16string_view kDelimiters = u"\\/";
+  for (size_t at = folder.find_first_of(kDelimiters, static_cast<size_t>(afterRoot - AsWide(folder)));
+       at != std::u16string::npos; at = folder.find_first_of(kDelimiters, at + 1)) {
+    ListFolder(folder.substr(0, at + 1));
+  }
+  if (!folder.empty() && kDelimiters.find(folder.back()) == std::u16string_view::npos) {
+    ListFolder(folder + u"\\");
+  }
+}
 
 void SelectFolder(HWND dialog, BrowseContext& context) {
   const std::u16string& folder = context.startingFolder;
-  SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(AsWide(folder)));
-  for (int attempt = 1; attempt < kSelectionAttempts; ++attempt) {
+  for (int attempt = 0; attempt < kSelectionAttempts; ++attempt) {
+    ListFoldersOnTheWay(folder);
     PIDLIST_ABSOLUTE parsed = nullptr;
-    if (FAILED(SHParseDisplayName(AsWide(folder), nullptr, &parsed, 0, nullptr))) return;
+    if (FAILED(SHParseDisplayName(AsWide(folder), nullptr, &parsed, 0, nullptr))) {
+      // The browser may still know the name.
+      SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(AsWide(folder)));
+      return;
+    }
     const UniqueItemList item(parsed);
-    if (SameName(context.selected, NameOf(item.Get()))) return;
     SendMessageW(dialog, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(item.Get()));
+    if (SameName(context.selected, NameOf(item.Get()))) return;
   }
 }
 

@@ -21,6 +21,9 @@ constexpr std::chrono::milliseconds kListRefreshInterval{100};
 }  // namespace
 
 void TfrmMain::btnSearchClick(HWND Sender) {
+  // A click queued behind the running search reaches this handler in one of its pumps (Wine sends
+  // BN_CLICKED for a disabled button too): it starts nothing.
+  if (busy_) return;
   const bool hadFocus = GetFocus() == Sender;
   EnableWindow(btnSearch, FALSE);
   JvListView1.Clear();

@@ -331,6 +331,62 @@ TEST_F(DirectoryEditTest, AcceptingAnotherFolderOrADriveRoot) {
   }
 }
 
+// Counts the selection requests that folder browsers on this thread receive.
+class SelectionRequests {
+ public:
+  SelectionRequests() : hook_(SetWindowsHookExW(WH_CALLWNDPROC, Count, nullptr, GetCurrentThreadId())) {
+    count_ = 0;
+  }
+  SelectionRequests(const SelectionRequests&) = delete;
+  SelectionRequests& operator=(const SelectionRequests&) = delete;
+  ~SelectionRequests() { UnhookWindowsHookEx(hook_); }
+  int Received() const { return count_; }
+
+ private:
+  static LRESULT CALLBACK Count(int code, WPARAM wParam, LPARAM lParam) {
+    const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && (call.message == BFFM_SETSELECTIONW || call.message == BFFM_SETSELECTIONA)) {
+      ++count_;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static inline int count_ = 0;
+  HHOOK hook_;
+};
+
+// Sets a folder's last access an hour back, behind its last change: its next listing renews it, as
+// every folder's first listing in a fresh prefix does.
+void MakeAccessTimeStale(const std::u16string& folder) {
+  const UniqueKernelHandle handle(CreateFileW(AsWide(folder), FILE_WRITE_ATTRIBUTES,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ASSERT_TRUE(handle);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+  time.QuadPart -= 36'000'000'000ULL;  // an hour in 100-ns units
+  const FILETIME hourAgo{time.LowPart, time.HighPart};
+  ASSERT_TRUE(SetFileTime(handle.Get(), nullptr, &hourAgo, nullptr));
+}
+
+// Wine's browser compares the shell's items of the folders on the way, their access times included,
+// with the items that its tree has read; a folder whose access time the opening renews makes it
+// refuse the selection, and a retry cannot mend a tree that read the older time. The starting folder
+// is taken at the first request.
+TEST_F(DirectoryEditTest, TheStartingFolderIsTakenAtOnceWhenTheOpeningRenewsAccessTimesOnTheWay) {
+  const std::u16string run1 = folders_.Path(u"run1");
+  MakeAccessTimeStale(folders_.Path(u""));
+  MakeAccessTimeStale(run1);
+  field_.SetText(run1);
+  const SelectionRequests requests;
+  BrowserWatcher watcher(form_, {std::nullopt, nullptr, true});
+  field_.Browse();
+  ASSERT_TRUE(watcher.Finish().found);
+  EXPECT_EQ(requests.Received(), 1);
+  EXPECT_EQ(field_.Text(), run1);
+}
+
 TEST_F(DirectoryEditTest, BrowserIsModalCentredAndCancelChangesNothing) {
   field_.SetText(folders_.Path(u"run1"));
   const int changesBefore = changes_;

@@ -5,10 +5,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <ostream>
+#include <string>
 #include <vector>
 
+#include "GdiScopes.h"
 #include "UniqueAny.h"
 #include "WideText.h"
 #include "WindowTestSupport.h"
@@ -52,9 +55,21 @@ std::ostream& operator<<(std::ostream& out, const Placement& p) {
 
 bool HasStyle(HWND window, DWORD style) { return (GetWindowLongW(window, GWL_STYLE) & style) == style; }
 
+// A label stands at its designed place with its designed size, grown to its text's extent in the
+// label's own font where the font at hand draws that wider or higher: renderings differ (the 64-bit
+// Wine's Tahoma is wider than the designed font, the 32-bit Wine's is not).
+Placement LabelPlacement(HWND label, Placement designed) {
+  const std::wstring text = AsWide(WindowText(label));
+  const ScopedGetDC dc(label);
+  const ScopedSelectObject font(dc.Get(), reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  SIZE extent{};
+  GetTextExtentPoint32W(dc.Get(), text.c_str(), static_cast<int>(text.size()), &extent);
+  designed.width = std::max(designed.width, static_cast<int>(extent.cx));
+  designed.height = std::max(designed.height, static_cast<int>(extent.cy));
+  return designed;
+}
+
 // The window's controls in tab order and its two labels, as the user meets them at 96 dots per inch.
-// The labels grow to hold their text in the font at hand: Wine's Tahoma draws "Start Path" 56 and
-// "Search for:" 63 pixels wide, more than the designed 49 and 54; their places and heights stand.
 TEST_F(MainFormTest, ControlsStandWhereDesignedWithTheirTextsAndStatesInTabOrder) {
   const struct {
     const char* name;
@@ -69,8 +84,10 @@ TEST_F(MainFormTest, ControlsStandWhereDesignedWithTheirTextsAndStatesInTabOrder
       {"edSearchText", Form().edSearchText, u"Edit", {112, 66, 217, 21}, u"", true},
       {"btnOpenInFlex", Form().btnOpenInFlex, u"Button", {548, 366, 192, 41}, u"Open in FlexAnalysis", false},
       {"JvListView1", List(), u"SysListView32", {24, 104, 716, 243}, u"", true},
-      {"Label1", Form().Label1, u"Static", {24, 8, 56, 13}, u"Start Path", true},
-      {"Label2", Form().Label2, u"Static", {32, 72, 63, 13}, u"Search for:", true},
+      {"Label1", Form().Label1, u"Static", LabelPlacement(Form().Label1, {24, 8, 49, 13}), u"Start Path",
+       true},
+      {"Label2", Form().Label2, u"Static", LabelPlacement(Form().Label2, {32, 72, 54, 13}), u"Search for:",
+       true},
   };
   for (const auto& c : controls) {
     ASSERT_TRUE(c.control) << c.name;
@@ -239,7 +256,7 @@ TEST_F(MainFormTest, ResizingMovesTheOpenButtonWithTheCornerAndResizesTheList) {
 }
 
 // At 144 dots per inch every position, size, width and the font are half as large again; halves
-// round up. The labels hold their text in Wine's Tahoma of 16 pixels: 80 and 89 wide, not 74 and 81.
+// round up. The labels grow where their text is wider in the font of 16 pixels.
 TEST(MainFormAtOtherDensity, ScalesEveryPositionSizeAndTheFont) {
   TApplication application;
   TfrmMain form(application, 144);
@@ -255,8 +272,8 @@ TEST(MainFormAtOtherDensity, ScalesEveryPositionSizeAndTheFont) {
       {"edSearchText", form.edSearchText, {168, 99, 326, 32}},
       {"btnOpenInFlex", form.btnOpenInFlex, {822, 549, 288, 62}},
       {"JvListView1", form.JvListView1.Handle(), {36, 156, 1074, 365}},
-      {"Label1", form.Label1, {36, 12, 80, 20}},
-      {"Label2", form.Label2, {48, 108, 89, 20}},
+      {"Label1", form.Label1, LabelPlacement(form.Label1, {36, 12, 74, 20})},
+      {"Label2", form.Label2, LabelPlacement(form.Label2, {48, 108, 81, 20})},
   };
   for (const auto& c : controls) EXPECT_EQ(PlacementOf(c.control), c.placement) << c.name;
   const int widths[] = {525, 300, 120, 90};
@@ -301,6 +318,33 @@ TEST_F(MainFormTest, SearchDisablesItselfShowsTheHourglassAndReadsTheFieldAtEach
   EXPECT_TRUE(openEnabled);
   EXPECT_TRUE(Captions().empty());
   EXPECT_FALSE(IsWindowEnabled(Form().btnOpenInFlex));
+}
+
+// UI automation and macro tools click by posting BM_CLICK; a second click posted behind the first
+// reaches the window in the running search's first pump (Wine reports the click of the disabled
+// button too) and starts nothing: every spectrum is listed once and Search stays off to the end.
+TEST_F(MainFormTest, AClickQueuedBehindARunningSearchStartsNothing) {
+  std::vector<std::u16string> paths;
+  for (int i = 10; i < 40; ++i) {
+    paths.push_back(tree.Write(u"run" + FromWide(std::to_wstring(i)) + u"/acqus", Acqus("x", "d", "1")));
+  }
+  Form().SetStartDirectory(tree.Root());
+  SetWindowTextW(Form().edSearchText, L"##TITLE");
+  int requests = 0, searchEnabledAtRequests = 0;
+  {
+    AtTextRequest during(Form().edSearchText, [&](int) {
+      ++requests;
+      if (IsWindowEnabled(Form().btnSearch)) ++searchEnabledAtRequests;
+    });
+    PostMessageW(Form().btnSearch, BM_CLICK, 0, 0);
+    PostMessageW(Form().btnSearch, BM_CLICK, 0, 0);
+    Pump();
+  }
+  EXPECT_EQ(requests, 30) << "each file is read by one search";
+  EXPECT_EQ(searchEnabledAtRequests, 0);
+  EXPECT_EQ(Captions(), paths);
+  EXPECT_TRUE(IsWindowEnabled(Form().btnSearch));
+  EXPECT_FALSE(Form().Busy());
 }
 
 TEST_F(MainFormTest, SearchWithoutStartDirectoryOnlyClearsTheList) {

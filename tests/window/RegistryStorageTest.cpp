@@ -32,21 +32,30 @@ class RegistryStorageTest : public ::testing::Test {
     RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\QuillmereTest");
   }
 
-  void PutRaw(const std::u16string& key, DWORD kind, const std::vector<BYTE>& data) {
-    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, AsWide(key), L"LastPath", kind, data.data(),
+  // Stores data as it stands. The registry adds a terminating zero to string data whose next code
+  // unit in memory is zero, so the bytes of after lie behind the data in memory but are not stored.
+  void PutRaw(const std::u16string& key, DWORD kind, const std::vector<BYTE>& data,
+              const std::vector<BYTE>& after = {}) {
+    std::vector<BYTE> memory = data;
+    memory.insert(memory.end(), after.begin(), after.end());
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, AsWide(key), L"LastPath", kind, memory.data(),
                               static_cast<DWORD>(data.size())),
               ERROR_SUCCESS);
   }
 
+  // The value's bytes as stored: RegQueryValueExW, since RegGetValueW may add a terminator.
   bool GetRaw(const std::u16string& key, DWORD& kind, std::vector<BYTE>& data) {
+    UniqueKey opened;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, AsWide(key), 0, KEY_QUERY_VALUE, opened.Put()) != ERROR_SUCCESS) {
+      return false;
+    }
     DWORD size = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, AsWide(key), L"LastPath", RRF_RT_ANY | RRF_NOEXPAND, &kind, nullptr,
-                     &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExW(opened.Get(), L"LastPath", nullptr, &kind, nullptr, &size) != ERROR_SUCCESS) {
       return false;
     }
     data.resize(size);
-    return RegGetValueW(HKEY_CURRENT_USER, AsWide(key), L"LastPath", RRF_RT_ANY | RRF_NOEXPAND, &kind,
-                        data.data(), &size) == ERROR_SUCCESS;
+    return RegQueryValueExW(opened.Get(), L"LastPath", nullptr, &kind, data.data(), &size) == ERROR_SUCCESS &&
+           size == data.size();
   }
 
   const std::u16string base_ =
@@ -67,13 +76,15 @@ TEST_F(RegistryStorageTest, ReadsTheTextKindsAndRefusesTheOthers) {
     DWORD kind;
     std::vector<BYTE> data;
     std::u16string expected;
+    std::vector<BYTE> after = {};  // in memory behind the data, not stored
   };
   const std::vector<Case> cases = {
       {"REG_SZ", REG_SZ, Bytes(u"D:\\data\\run1", true), u"D:\\data\\run1"},
       {"REG_SZ keeps a trailing delimiter", REG_SZ, Bytes(u"D:\\data\\", true), u"D:\\data\\"},
       {"REG_SZ empty", REG_SZ, Bytes(u"", true), u""},
       {"REG_SZ without any data", REG_SZ, {}, u""},
-      {"REG_SZ without terminator keeps its last character", REG_SZ, Bytes(u"D:\\data", false), u"D:\\data"},
+      {"REG_SZ without terminator keeps its last character", REG_SZ, Bytes(u"D:\\data", false), u"D:\\data",
+       Bytes(u"X", true)},
       {"REG_EXPAND_SZ is not expanded", REG_EXPAND_SZ, Bytes(u"%WINDIR%\\x", true), u"%WINDIR%\\x"},
       {"REG_BINARY as UTF-16", REG_BINARY, Bytes(u"C:\\b\u00e4r", true), u"C:\\b\u00e4r"},
       {"REG_BINARY with an odd byte", REG_BINARY, {'C', 0, ':', 0, 0, 0, 7}, u"C:"},
@@ -82,7 +93,11 @@ TEST_F(RegistryStorageTest, ReadsTheTextKindsAndRefusesTheOthers) {
   };
   const TJvAppRegistryStorage storage(key_);
   for (const Case& c : cases) {
-    PutRaw(key_, c.kind, c.data);
+    PutRaw(key_, c.kind, c.data, c.after);
+    DWORD kind = 0;
+    std::vector<BYTE> stored;
+    ASSERT_TRUE(GetRaw(key_, kind, stored)) << c.what;
+    ASSERT_EQ(stored, c.data) << c.what << ": the value holds the case's data, no more";
     EXPECT_EQ(storage.ReadString(u"LastPath", u"fallback"), c.expected) << c.what;
   }
 }

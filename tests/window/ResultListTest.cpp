@@ -4,9 +4,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <functional>
-#include <utility>
-
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
@@ -23,33 +20,6 @@ void PressKey(WORD key) {
   inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
   SendInput(2, inputs, sizeof(INPUT));
 }
-
-// Runs an action each time the search asks the search field for its text, which it does for every
-// file right after that file's pump and before the file is matched: the n-th request (from 1) comes
-// when the hits among the first n - 1 files are listed.
-class AtTextRequest {
- public:
-  using Action = std::function<void(int request)>;
-  AtTextRequest(HWND field, Action action) : field_(field), action_(std::move(action)) {
-    SetWindowSubclass(field_, Proc, kId, reinterpret_cast<DWORD_PTR>(this));
-  }
-  AtTextRequest(const AtTextRequest&) = delete;
-  AtTextRequest& operator=(const AtTextRequest&) = delete;
-  ~AtTextRequest() { RemoveWindowSubclass(field_, Proc, kId); }
-
- private:
-  static constexpr UINT_PTR kId = 40;
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                               DWORD_PTR data) {
-    auto& self = *reinterpret_cast<AtTextRequest*>(data);
-    if (message == WM_GETTEXTLENGTH) self.action_(++self.requests_);
-    return DefSubclassProc(window, message, wParam, lParam);
-  }
-
-  HWND field_;
-  Action action_;
-  int requests_ = 0;
-};
 
 class ResultListTest : public MainFormTest {
  protected:
@@ -95,6 +65,18 @@ TEST_F(ResultListTest, SearchOrdersByLocaleCollationAndTheHeaderByCodeUnits) {
   EXPECT_EQ(Captions(), (Texts{tree.Path(u"C/acqus"), tree.Path(u"b/acqus")}));
   ClickHeader(0);
   EXPECT_EQ(Captions(), (Texts{tree.Path(u"b/acqus"), tree.Path(u"C/acqus")}));
+}
+
+// Captions alike but for letter case: the capital comes first, so an order that ignored case and
+// kept equal captions as they came would leave it above the small letter.
+TEST_F(ResultListTest, CaptionsThatDifferOnlyInCaseTakeTheSmallLetterFirst) {
+  Add(u"A", {});
+  Add(u"a", {});
+  EXPECT_EQ(Captions(), (Texts{u"a", u"A"}));
+  ClickHeader(0);  // by code units: A, a
+  ASSERT_EQ(Captions(), (Texts{u"A", u"a"}));
+  Add(u"B", {});  // the whole list is sorted again
+  EXPECT_EQ(Captions(), (Texts{u"a", u"A", u"B"}));
 }
 
 TEST_F(ResultListTest, TheReverseMarkerFollowsTheLastHeaderClickAcrossSearches) {

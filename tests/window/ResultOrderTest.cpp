@@ -40,6 +40,9 @@ TEST(ResultOrder, LackingValuesComeBeforeEveryTextAndEqualEachOther) {
 
 TEST(ResultOrder, CaptionOrderIsTheLocaleCollation) {
   EXPECT_LT(CompareCaptions(ResultRow{u"D:\\x\\b", {}}, ResultRow{u"D:\\x\\C", {}}), 0);
+  // Letter case counts once the letters are alike: small before capital.
+  EXPECT_LT(CompareCaptions(ResultRow{u"D:\\x\\a", {}}, ResultRow{u"D:\\x\\A", {}}), 0);
+  EXPECT_GT(CompareCaptions(ResultRow{u"D:\\x\\A", {}}, ResultRow{u"D:\\x\\a", {}}), 0);
   EXPECT_LT(CompareCaptions(ResultRow{u"", {}}, ResultRow{u"a", {}}), 0);
   EXPECT_EQ(CompareCaptions(ResultRow{u"same", {}}, ResultRow{u"same", {}}), 0);
 }

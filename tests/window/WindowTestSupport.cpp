@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <utility>
 
 #include "Utf.h"
 #include "WideText.h"
@@ -197,6 +198,21 @@ LRESULT CALLBACK AtNextPump::WindowProc(HWND window, UINT message, WPARAM wParam
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
+}
+
+constexpr UINT_PTR kTextRequestSubclass = 40;
+
+AtTextRequest::AtTextRequest(HWND field, Action action) : field_(field), action_(std::move(action)) {
+  SetWindowSubclass(field_, Proc, kTextRequestSubclass, reinterpret_cast<DWORD_PTR>(this));
+}
+
+AtTextRequest::~AtTextRequest() { RemoveWindowSubclass(field_, Proc, kTextRequestSubclass); }
+
+LRESULT CALLBACK AtTextRequest::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR data) {
+  auto& self = *reinterpret_cast<AtTextRequest*>(data);
+  if (message == WM_GETTEXTLENGTH) self.action_(++self.requests_);
+  return DefSubclassProc(window, message, wParam, lParam);
 }
 
 void PressKeys(std::initializer_list<WORD> chord) {

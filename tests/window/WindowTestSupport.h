@@ -1,7 +1,8 @@
 // Helpers for tests that drive the real main window in the test process: a fixture with the
 // application, the window and a scratch tree of spectra; a watcher that answers error boxes from a
 // second thread and records what the box and the window showed while it was up; code that runs
-// inside the next pump; the clipboard; header clicks; the pointer over the window.
+// inside the next pump or at each file's request for the search text; the clipboard; header
+// clicks; the pointer over the window.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -90,6 +91,26 @@ class AtNextPump {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   HWND window_ = nullptr;
+};
+
+// Runs an action each time the search asks the search field for its text, which it does for every
+// file right after that file's pump and before the file is matched: the n-th request (from 1) comes
+// when the hits among the first n - 1 files are listed.
+class AtTextRequest {
+ public:
+  using Action = std::function<void(int request)>;
+  AtTextRequest(HWND field, Action action);
+  AtTextRequest(const AtTextRequest&) = delete;
+  AtTextRequest& operator=(const AtTextRequest&) = delete;
+  ~AtTextRequest();
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                               DWORD_PTR data);
+
+  HWND field_;
+  Action action_;
+  int requests_ = 0;
 };
 
 std::u16string ClipboardText();
