@@ -112,26 +112,6 @@ std::vector<LogLine> StandinLog::Calls() const {
   return calls;
 }
 
-void PumpFor(DWORD milliseconds) {
-  PumpUntil([] { return false; }, milliseconds);
-}
-
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMilliseconds) {
-  const ULONGLONG end = GetTickCount64() + timeoutMilliseconds;
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-    if (condition()) return true;
-    const ULONGLONG now = GetTickCount64();
-    if (now >= end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 20)),
-                              QS_ALLINPUT);
-  }
-}
-
 std::wstring StandinExecutable() { return WindowsPath(QUILLMERE_STANDIN_EXE); }
 
 std::wstring OtherBitnessStandinExecutable() { return WindowsPath(QUILLMERE_OTHER_BITNESS_STANDIN_EXE); }

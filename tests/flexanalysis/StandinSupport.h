@@ -11,11 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "MessagePump.h"
 #include "OpenInFlex.h"
 #include "TempTree.h"
 #include "UniqueAny.h"
 
 namespace quillmere::flexanalysis::testing {
+
+using quillmere::PumpFor;
+using quillmere::PumpUntil;
 
 struct LogLine {
   std::string Name;
@@ -41,10 +45,6 @@ class StandinLog {
  private:
   std::wstring path_;
 };
-
-// Runs the thread's messages for a while, or until the condition holds; returns the condition.
-void PumpFor(DWORD milliseconds);
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMilliseconds = 15000);
 
 // The built stand-in executable, as a Windows path.
 std::wstring StandinExecutable();

@@ -17,6 +17,7 @@
 
 #include "DirectoryEdit.h"
 #include "GdiScopes.h"
+#include "MessagePump.h"
 #include "TempTree.h"
 #include "UniqueAny.h"
 #include "WideText.h"
@@ -427,11 +428,7 @@ TEST_F(DirectoryEditTest, PlaceWithoutAFileSystemPathGivesItsParsingNameAndKeeps
 // Presses a chord and lets the field handle it.
 void PressChord(std::initializer_list<WORD> chord) {
   testing::PressKeys(chord);
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  PumpPending();
 }
 
 TEST_F(DirectoryEditTest, TheButtonAndExactlyAltDownOpenTheBrowser) {

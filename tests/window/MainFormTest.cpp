@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "GdiScopes.h"
+#include "MessagePump.h"
 #include "UniqueAny.h"
 #include "WideText.h"
 #include "WindowTestSupport.h"
@@ -176,11 +177,7 @@ void DragHeader(HWND header, int from, int to) {
   ClientToScreen(header, &b);
   auto settle = [] {
     for (int i = 0; i < 5; ++i) {
-      MSG message;
-      while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-      }
+      PumpPending();
       Sleep(10);
     }
   };
