@@ -48,7 +48,7 @@ sleep 1
 click() {  # the probe's path to the control
   local at
   at=$(wine "$probe" at 'Quillmere - ' "$@")
-  xdotool mousemove $at click 1
+  xdotool mousemove --window "$window" $at click 1
 }
 click 'Edit@Search for:'
 sleep 0.3

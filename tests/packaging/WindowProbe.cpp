@@ -4,13 +4,16 @@
 //                                     caption starts with CAPTION_PREFIX: one line per row in display
 //                                     order, its columns separated by tabs (UTF-8)
 //   window-probe client CAPTION_PREFIX  where that window's client area begins, "X Y" from the
-//                                     window's top-left corner: a click at a designed position
-//                                     lands there whatever frame and title bar the system draws
+//                                     window's top-left corner: a click at a position in client
+//                                     coordinates lands there whatever frame and title bar the system draws
 //   window-probe texts                the texts in every visible top-level window (a message box's
 //                                     text and buttons): one line per child window, its window's
 //                                     title, a tab, the child's text
-// Where to click, "X Y" in screen coordinates (the middle of the place), for `xdotool mousemove X Y`:
-// the scripts then need no frame sizes, font metrics or dpi, and no positions of their own.
+// Where to click, "X Y": the middle of the place in the window's client coordinates, where the
+// window itself has laid it out (for its dpi and fonts), so that the scripts keep no positions.
+// A script adds where the client area begins in the window's X window: nothing where no frame is
+// drawn, else what "client" says. Screen coordinates would miss: after a move with xdotool, X and
+// Wine differ on where the window is.
 //   window-probe at CAPTION_PREFIX STEP...  a control of that window: each STEP finds one among the
 //                                     windows inside the one the step before found
 //                                       CLASS        the first of that window class
@@ -136,18 +139,21 @@ HWND FindStep(HWND parent, const std::u16string& step) {
   return nullptr;
 }
 
-std::string Middle(const RECT& screen) {
-  return std::to_string((screen.left + screen.right) / 2) + ' ' +
-         std::to_string((screen.top + screen.bottom) / 2) + '\n';
+// The middle of a place on the screen, in the client coordinates of the top-level window top.
+std::string Middle(HWND top, const RECT& screen) {
+  POINT middle{(screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2};
+  if (!ScreenToClient(top, &middle)) throw std::runtime_error("cannot read the window's position");
+  return std::to_string(middle.x) + ' ' + std::to_string(middle.y) + '\n';
 }
 
 std::string ControlAt(const std::u16string& captionPrefix, std::span<const std::u16string> path) {
-  HWND control = FindTopLevel(captionPrefix);
+  const HWND top = FindTopLevel(captionPrefix);
+  HWND control = top;
   for (const std::u16string& step : path) {
     control = FindStep(control, step);
     if (!control) throw std::runtime_error("no control " + quillmere::ToUtf8(step));
   }
-  return Middle(ScreenRect(control));
+  return Middle(top, ScreenRect(control));
 }
 
 bool IsWow64(HANDLE process) {
@@ -196,8 +202,8 @@ class RemoteBuffer {
   void* address_;
 };
 
-HWND FindListView(const std::u16string& captionPrefix) {
-  HWND list = FindStep(FindTopLevel(captionPrefix), u"SysListView32");
+HWND FindListView(HWND top) {
+  HWND list = FindStep(top, u"SysListView32");
   if (!list) throw std::runtime_error("the window has no list view");
   return list;
 }
@@ -209,7 +215,7 @@ RECT ToScreen(HWND control, RECT rect) {
 }
 
 std::string Rows(const std::u16string& captionPrefix) {
-  const HWND list = FindListView(captionPrefix);
+  const HWND list = FindListView(FindTopLevel(captionPrefix));
   const quillmere::UniqueKernelHandle process = OpenWindowProcess(list);
   constexpr size_t kTextUnits = 4096;
   const RemoteBuffer remote(process.Get(), sizeof(LVITEMW) + kTextUnits * sizeof(wchar_t));
@@ -235,7 +241,8 @@ std::string Rows(const std::u16string& captionPrefix) {
 }
 
 std::string ColumnAt(const std::u16string& captionPrefix, const std::u16string& caption) {
-  const HWND header = ListView_GetHeader(FindListView(captionPrefix));
+  const HWND top = FindTopLevel(captionPrefix);
+  const HWND header = ListView_GetHeader(FindListView(top));
   const quillmere::UniqueKernelHandle process = OpenWindowProcess(header);
   constexpr size_t kTextUnits = 256;
   const RemoteBuffer remote(process.Get(), sizeof(HDITEMW) + sizeof(RECT) + kTextUnits * sizeof(wchar_t));
@@ -255,13 +262,14 @@ std::string ColumnAt(const std::u16string& captionPrefix, const std::u16string& 
     if (!SendMessageW(header, HDM_GETITEMRECT, column, remote.At(sizeof(HDITEMW))))
       throw std::runtime_error("cannot read the column's position");
     remote.Read(sizeof(HDITEMW), &rect, sizeof rect);
-    return Middle(ToScreen(header, rect));
+    return Middle(top, ToScreen(header, rect));
   }
   throw std::runtime_error("no column " + quillmere::ToUtf8(caption));
 }
 
 std::string RowAt(const std::u16string& captionPrefix, const std::u16string& index) {
-  const HWND list = FindListView(captionPrefix);
+  const HWND top = FindTopLevel(captionPrefix);
+  const HWND list = FindListView(top);
   const int row = _wtoi(reinterpret_cast<const wchar_t*>(index.c_str()));
   if (index.empty() || index.find_first_not_of(u"0123456789") != std::u16string::npos ||
       row >= static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)))
@@ -275,7 +283,7 @@ std::string RowAt(const std::u16string& captionPrefix, const std::u16string& ind
   if (!SendMessageW(list, LVM_GETITEMRECT, row, remote.At(0)))
     throw std::runtime_error("cannot read the row's position");
   remote.Read(0, &rect, sizeof rect);
-  return Middle(ToScreen(list, rect));
+  return Middle(top, ToScreen(list, rect));
 }
 
 std::string ClientOrigin(const std::u16string& captionPrefix) {
