@@ -44,7 +44,8 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "run: the window did not appear" >&2; exit 1; }
 sleep 1
-# Clicks where the window shows them (the probe finds them): into the search text field, then on Search.
+# Clicks into the search text field, then on Search, where the probe finds them in the window's client
+# coordinates: without a window manager no frame is drawn, so the X window is the client area.
 click() {  # the probe's path to the control
   local at
   at=$(wine "$probe" at 'Quillmere - ' "$@")
