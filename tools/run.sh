@@ -12,9 +12,10 @@ search_text=${1:-coli}
 "$root/tools/setup.sh" "$build"
 cmake -S "$root" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build/windows" -j2 --target Quillmere flexanalysis-standin >/dev/null
+cmake --build "$build/windows" -j2 --target Quillmere flexanalysis-standin window-probe >/dev/null
 "$root/tools/register-standin.sh"
 exe=$build/windows/window/Quillmere.exe
+probe=$build/windows/tests/packaging/window-probe.exe
 
 demo=$build/demo-spectra
 if [ ! -f "$demo/.complete" ]; then
@@ -43,12 +44,18 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { echo "run: the window did not appear" >&2; exit 1; }
 sleep 1
-# Clicks at the designed places (96 dpi): into the search text field, then on Search.
-xdotool mousemove --window "$window" 150 76 click 1
+# Clicks into the search text field, then on Search, where the probe finds them in the window's client
+# coordinates: without a window manager no frame is drawn, so the X window is the client area.
+click() {  # the probe's path to the control
+  local at
+  at=$(wine "$probe" at 'Quillmere - ' "$@")
+  xdotool mousemove --window "$window" $at click 1
+}
+click 'Edit@Search for:'
 sleep 0.3
 xdotool type --delay 30 "$search_text"
 sleep 0.3
-xdotool mousemove --window "$window" 385 77 click 1
+click Button=Search
 sleep 3
 xdotool mousemove --window "$window" 300 250
 shot=$build/quillmere-window.png

@@ -86,10 +86,16 @@ shoot_window() {  # window-id file: the window with its frame and title bar
   echo "screenshots: $out/$2"
 }
 
-click() {  # window x y  (in the window's 96-dpi client coordinates)
-  xdotool mousemove --window "$1" $(($2 + client_x)) $(($3 + client_y)) click 1
+probe_click() {  # window-probe verb and arguments: a click in the main window where the probe finds the place
+  local at x y
+  at=$(wine "$probe" "$@")
+  read -r x y <<<"$at"
+  xdotool mousemove --window "$main" $((x + client_x)) $((y + client_y)) click 1
   sleep 0.4
 }
+click() { probe_click at 'Quillmere - ' "$@"; }  # the probe's path to a control of the main window
+click_column() { probe_click column 'Quillmere - ' "$1"; }
+click_row() { probe_click row 'Quillmere - ' "$1"; }
 
 start_quillmere() {
   wine "$exe" </dev/null >/dev/null 2>&1 &
@@ -116,31 +122,31 @@ close_quillmere() {
 # 1. A search for a text in the comments.
 set_start_directory 'D:\Spectra'
 start_quillmere
-click "$main" 200 76
+click 'Edit@Search for:'
 xdotool type --delay 40 "coli"
-click "$main" 385 77
+click Button=Search
 sleep 3
 xdotool mousemove --window "$main" 700 330
 shoot_window "$main" search.png
 
 # 2. Sorted by acquisition date, newest first: two clicks on the AcquDate header.
-click "$main" 610 114
+click_column AcquDate
 sleep 1
-click "$main" 610 114
+click_column AcquDate
 sleep 1
 xdotool mousemove --window "$main" 700 330
 shoot_window "$main" sorted.png
 
 # 3. Three rows selected, then opened in flexAnalysis (here its stand-in). The selection shows
 # while the list has the focus, so it is taken before the click on Open.
-click "$main" 120 131
+click_row 0
 xdotool keydown shift
-click "$main" 120 163
+click_row 2
 xdotool keyup shift
 xdotool mousemove --window "$main" 700 330
 sleep 0.5
 shoot_window "$main" open-selected.png
-click "$main" 644 386
+click 'Button=Open in FlexAnalysis'
 standin_window=$(wait_for_window '^flexAnalysis stand-in$')
 sleep 1
 xdotool windowmove "$standin_window" 330 250
@@ -150,7 +156,7 @@ close_window "$standin_window"
 sleep 1
 
 # 4. The folder browser, opened with the field's folder button.
-click "$main" 423 34
+click 'Edit@Start Path' Button
 wait_for_window 'Browse for Folder|Select Start Directory' >/dev/null
 sleep 2
 shoot_screen folder-browser.png
@@ -161,9 +167,9 @@ close_quillmere
 # 5. The error box of a search whose start directory is gone (a folder moved, a drive not there).
 set_start_directory 'D:\Spectra\Plate09'
 start_quillmere
-click "$main" 200 76
+click 'Edit@Search for:'
 xdotool type --delay 40 "coli"
-click "$main" 385 77
+click Button=Search
 wait_for_window '^Quillmere$|Error' >/dev/null
 sleep 1
 shoot_screen error-box.png

@@ -96,7 +96,7 @@ package_other_version "$later"
 expect "the $earlier package's readme names its version" grep -q "^Version $earlier"$'\r$' "$work/stage-$earlier/README.txt"
 shipped_files=$work/msi-files/Program\ Files/Quillmere
 
-# The installed program's rows are read from its window by the probe of its own bitness.
+# The installed program's window is read, and its controls found, by the probe of its own bitness.
 cmake --build "$build/windows32" --target window-probe >/dev/null
 probe=$build/windows32/tests/packaging/window-probe.exe
 
@@ -220,12 +220,17 @@ start_from_shortcut() {  # the window of the program that the Start-menu shortcu
   return 1
 }
 
+click() {  # the probe's path to a control of the window: a click where the window shows it
+  local at
+  at=$(wine "$probe" at 'Quillmere - ' "$@") && xdotool mousemove --window "$window" $at click 1
+}
+
 rows=""
-search_shows_rows() {  # clicks at the designed places (96 dpi): the search text field, then Search
-  xdotool mousemove --window "$window" 200 76 click 1
+search_shows_rows() {  # a click into the search text field, the text typed, a click on Search
+  click 'Edit@Search for:' || return 1
   sleep 0.3
   xdotool type --delay 30 coli
-  xdotool mousemove --window "$window" 385 77 click 1
+  click Button=Search || return 1
   for _ in $(seq 30); do
     rows=$(wine "$probe" rows 'Quillmere - ' 2>/dev/null) || true
     [ "$rows" = "$expected_rows" ] && return 0
