@@ -32,7 +32,6 @@ class LoadedParameterFile {
   void Decode();
 
   const AnsiCodePage ansi_;
-
   std::string bytes_;
   std::u16string scratch_, text_;
   bool decoded_ = false;
