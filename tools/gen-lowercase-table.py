@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes core/src/LowerCaseTable.inc: the simple lower-case mapping of the Basic Multilingual Plane, one
+"""Writes platform/LowerCaseTable.inc: the simple lower-case mapping of the Basic Multilingual Plane, one
 code unit to one, as pairs {upper, lower}, from Debian's unicode-data (UnicodeData.txt, field 13);
-with --upper core/src/UpperCaseTable.inc, the simple upper-case mapping (field 12) as pairs {lower, upper}.
+with --upper platform/UpperCaseTable.inc, the simple upper-case mapping (field 12) as pairs {lower, upper}.
 
-    tools/gen-lowercase-table.py [UnicodeData.txt] > core/src/LowerCaseTable.inc
-    tools/gen-lowercase-table.py --upper [UnicodeData.txt] > core/src/UpperCaseTable.inc
+    tools/gen-lowercase-table.py [UnicodeData.txt] > platform/LowerCaseTable.inc
+    tools/gen-lowercase-table.py --upper [UnicodeData.txt] > platform/UpperCaseTable.inc
 """
 import sys
 

@@ -1,6 +1,5 @@
 // The system's description of an error code, as the messages quote it: without the full stops and
-// line breaks that end the system's texts. Header-only, so that the core's Win32 file layer can use
-// it without linking the rest of this folder.
+// line breaks that end the system's texts.
 #pragma once
 
 #include <windows.h>

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <string>
 
-#include "FileLayer.h"
+#include "AnsiCodePage.h"
 #include "ParameterDecoding.h"
 #include "SingleByteMatch.h"
 #include "TextMatch.h"
@@ -34,13 +34,13 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const quillmere::CaseInsensitivePattern pattern(quillmere::NameFromBytes(argv[2]));
-  const quillmere::SingleBytePattern byBytes(pattern, *quillmere::files::SingleByteAnsiTable());
+  const quillmere::SingleBytePattern byBytes(pattern, *quillmere::SystemAnsiCodePage().SingleByteTable());
   const long rounds = argc > 3 ? std::stol(argv[3]) : 200000;
 
   std::u16string scratch, text;
   volatile bool sink = false;
   const double decoded = NanosecondsPerRound(rounds, [&] {
-    quillmere::DecodeParameterText(bytes, scratch, text);
+    quillmere::DecodeParameterText(bytes, quillmere::SystemAnsiCodePage(), scratch, text);
     sink = pattern.OccursIn(text);
   });
   const double direct = NanosecondsPerRound(rounds, [&] { sink = byBytes.OccursIn(bytes); });

@@ -1,4 +1,5 @@
-// Times one walk of a tree, the one-thread walk or the parallel one, and prints its seconds and the
+// Times one walk of a tree, on the calling thread alone (no listing threads, as the build without
+// worker threads walks) or with the listing threads, and prints its seconds and the
 // number of files listed; run under /usr/bin/time -v for the peak memory of the walk. The "packed"
 // and "paths" modes build, without any disk, the file list of SPECTRA spectra in make-tree.py's
 // layout below ROOT: packed as the walk keeps it, or as one whole path per file for comparison.
@@ -11,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "DirectoryWalk.h"
+#include "FolderTrail.h"
 #include "Utf.h"
+#include "WalkTree.h"
 
 namespace {
 
@@ -51,7 +53,7 @@ int main(int argc, char** argv) {
     size_t count = 0, units = 0;
     if (mode == "packed") {
       quillmere::FileList list;
-      quillmere::walk::FolderTrail trail;
+      quillmere::FolderTrail trail;
       trail.Enter(0, Text(root));
       MakeTreeLayout(
           spectra, [&](size_t depth, const std::string& name) { trail.Enter(depth, Text(name)); },
@@ -81,9 +83,7 @@ int main(int argc, char** argv) {
   const std::u16string start = NameFromBytes(argv[2]);
   const auto begin = std::chrono::steady_clock::now();
   const quillmere::WalkResult result =
-      mode == "one" ? quillmere::walk::WalkOneThread(start, quillmere::walk::SystemLister())
-                    : quillmere::walk::WalkParallel(start, quillmere::walk::SystemLister(),
-                                                    quillmere::walk::kWalkThreads);
+      quillmere::WalkTree(start, quillmere::SystemLister(), mode == "one" ? 0 : quillmere::kWalkThreads);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - begin;
   if (!result.succeeded) {
     std::fprintf(stderr, "walk failed: %s\n", quillmere::ToUtf8(result.failedFolder).c_str());

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The walk alone: the parallel walk against the one-thread walk on one tree of synthetic spectra, warm
-# and (as root) cold, in alternating rounds of one run; then the peak memory of the file list on a
-# flat tree (one folder per spectrum); last the peak memory of the file list alone at LIST_SPECTRA in
-# make-tree.py's layout, built in memory (no tree on disk), packed against one whole path per file.
+# The walk alone: with its 12 listing threads against none (the calling thread alone) on one tree of
+# synthetic spectra, warm and (as root) cold, in alternating rounds of one run; then the peak memory
+# of the file list on a flat tree (one folder per spectrum); last the peak memory of the file list
+# alone at LIST_SPECTRA in make-tree.py's layout, built in memory (no tree on disk), packed against
+# one whole path per file.
 #   bench/core/walk.sh [ROUNDS] [SPECTRA] [FLAT_SPECTRA] [LIST_SPECTRA]   (defaults: 5, 20000, 200000,
 #   1000000)
 # Builds a native Release build in $QUILLMERE_BUILD/release; trees live in $QUILLMERE_BUILD.

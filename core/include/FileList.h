@@ -21,7 +21,8 @@ class FileList {
   std::u16string Path(size_t i) const;
 
   // A folder whose path is that of parent followed by name (kNoFolder: name is the whole path). The
-  // name ends with the path delimiter.
+  // name ends with the path delimiter. Both throw EOutOfMemory when the list cannot hold more: more
+  // than 4 GB of folder names or 4 billion folders, more than 256 distinct file names.
   Folder AddFolder(Folder parent, std::u16string_view name);
   void AddFile(Folder folder, std::u16string_view name);
 

@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace quillmere {
 
@@ -29,18 +28,6 @@ class SpectrumRowSink {
 
  protected:
   ~SpectrumRowSink() = default;
-};
-
-// The plain container of rows, for callers without a window.
-class SpectrumRowList final : public SpectrumRowSink {
- public:
-  void AppendRow(const std::u16string& filename) override;
-  void AddValue(const std::u16string& value) override;
-
-  const std::vector<SpectrumRow>& Rows() const noexcept { return rows_; }
-
- private:
-  std::vector<SpectrumRow> rows_;
 };
 
 using SearchTextSource = std::function<std::u16string()>;

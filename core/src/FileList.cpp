@@ -2,7 +2,8 @@
 #include "FileList.h"
 
 #include <algorithm>
-#include <stdexcept>
+
+#include "Errors.h"
 
 namespace quillmere {
 
@@ -17,7 +18,7 @@ FileList::Folder FileList::AddFolder(Folder parent, std::u16string_view name) {
     }
   }
   if (nameBytes_.size() > UINT32_MAX || folderParents_.size() >= kNoFolder) {
-    throw std::length_error("too many folders for the file list");
+    throw EOutOfMemory(u"Not enough room in the file list for the folders of this tree");
   }
   folderParents_.push_back(parent);
   folderNameEnds_.push_back(static_cast<uint32_t>(nameBytes_.size()));
@@ -28,7 +29,7 @@ void FileList::AddFile(Folder folder, std::u16string_view name) {
   auto known = std::find(distinctFileNames_.begin(), distinctFileNames_.end(), name);
   if (known == distinctFileNames_.end()) {
     if (distinctFileNames_.size() > UINT8_MAX)
-      throw std::length_error("too many file names for the file list");
+      throw EOutOfMemory(u"Not enough room in the file list for the file names of this tree");
     known = distinctFileNames_.insert(known, std::u16string(name));
   }
   fileFolders_.push_back(folder);

@@ -4,7 +4,6 @@
 #include "ParameterDecoding.h"
 
 #include "Errors.h"
-#include "FileLayer.h"
 #include "Utf.h"
 
 namespace quillmere {
@@ -74,17 +73,18 @@ EncodedText DetectEncoding(std::string_view bytes) {
   return {TextEncoding::kAnsi, bytes};
 }
 
-void DecodeParameterText(std::string_view bytes, std::u16string& scratch, std::u16string& text) {
+void DecodeParameterText(std::string_view bytes, const AnsiCodePage& ansi, std::u16string& scratch,
+                         std::u16string& text) {
   const EncodedText encoded = DetectEncoding(bytes);
   switch (encoded.encoding) {
     case TextEncoding::kAnsi:
-      if (const auto* table = files::SingleByteAnsiTable()) {
+      if (const auto* table = ansi.SingleByteTable()) {
         const auto* source = reinterpret_cast<const unsigned char*>(encoded.body.data());
         NormaliseLines(
             encoded.body.size(), [source, table](size_t i) { return (*table)[source[i]]; }, text);
       } else {
         scratch.clear();
-        files::AppendAnsi(encoded.body, scratch);
+        ansi.Append(encoded.body, scratch);
         NormaliseDecoded(scratch, text);
       }
       break;

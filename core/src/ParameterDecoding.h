@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "AnsiCodePage.h"
+
 namespace quillmere {
 
 enum class TextEncoding { kAnsi, kUtf8, kUtf16LittleEndian, kUtf16BigEndian };
@@ -18,8 +20,10 @@ struct EncodedText {
 // Tells the encoding by the first bytes: EF BB BF, FF FE, FE FF, else the ANSI code page.
 EncodedText DetectEncoding(std::string_view bytes);
 
-// Replaces text with the parameter text of bytes. scratch is working space for the encodings that
-// cannot be normalised straight from the bytes. Throws EEncodingError.
-void DecodeParameterText(std::string_view bytes, std::u16string& scratch, std::u16string& text);
+// Replaces text with the parameter text of bytes, decoding bytes without a mark in ansi. scratch is
+// working space for the encodings that cannot be normalised straight from the bytes. Throws
+// EEncodingError.
+void DecodeParameterText(std::string_view bytes, const AnsiCodePage& ansi, std::u16string& scratch,
+                         std::u16string& text);
 
 }  // namespace quillmere

@@ -1,12 +1,11 @@
-// Loading a parameter file and cutting the three display values out of its text at fixed keys.
-// The extractors do not parse the records: each takes the first occurrence of its key anywhere.
+// Cutting the three display values out of a parameter text at fixed keys (LoadParameterText is in
+// ParameterTextsOfSearch.cpp). The extractors do not parse the records: each takes the first
+// occurrence of its key anywhere.
 #include "ParameterText.h"
 
 #include <optional>
 
 #include "Errors.h"
-#include "FileLayer.h"
-#include "ParameterDecoding.h"
 
 namespace quillmere {
 namespace {
@@ -76,14 +75,6 @@ std::u16string_view TrimControls(std::u16string_view text) {
 }
 
 }  // namespace
-
-std::u16string LoadParameterText(const std::u16string& path) {
-  std::string bytes;
-  files::ReadWholeFile(path, bytes);
-  std::u16string scratch, text;
-  DecodeParameterText(bytes, scratch, text);
-  return text;
-}
 
 std::u16string GetComments(std::u16string_view text) {
   std::u16string comments(CommentValue(text, kCommentKeys[0]));

@@ -1,14 +1,17 @@
-// The search: walk first, then load, pump, match and fill rows file by file. Nothing is caught here;
-// every failure reaches the caller as it was raised, marked with the file it is about (only an
-// allocation failure becomes EOutOfMemory, so that it names the file).
+// The search: walk first, then load, pump, match and fill rows file by file. Each file is loaded by
+// LoadParameterText's form for a whole search, ParameterTextsOfSearch (the same read and decoding,
+// with the reading ahead and the match on the bytes), in the ANSI code page asked for once. Nothing
+// is caught here; every failure reaches the caller as it was raised, marked with the file it is about
+// (only an allocation failure becomes EOutOfMemory, so that it names the file).
 #include "Search.h"
 
 #include <memory>
 #include <new>
 
+#include "AnsiCodePage.h"
 #include "Errors.h"
-#include "ParameterFileLoader.h"
 #include "ParameterText.h"
+#include "ParameterTextsOfSearch.h"
 #include "SearchPattern.h"
 #include "Walk.h"
 
@@ -33,19 +36,6 @@ decltype(auto) AboutFile(const std::u16string& path, Step step) {
 
 }  // namespace
 
-void SpectrumRowList::AppendRow(const std::u16string& filename) { rows_.push_back({filename, {}, {}, {}}); }
-
-void SpectrumRowList::AddValue(const std::u16string& value) {
-  if (rows_.empty()) return;
-  SpectrumRow& row = rows_.back();
-  for (std::optional<std::u16string>* field : {&row.Comments, &row.AcquDate, &row.Polarity}) {
-    if (!*field) {
-      *field = value;
-      return;
-    }
-  }
-}
-
 void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource& searchText, const Pump& pump,
                    SpectrumRowSink& rows) {
   if (startDirectory.empty()) return;
@@ -56,7 +46,8 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
     throw EWalkError(u"Cannot list the folder '" + walk.failedFolder + u"': " + walk.reason);
   }
 
-  ParameterFileLoader loader(walk.files);
+  const AnsiCodePage ansi = SystemAnsiCodePage();
+  ParameterTextsOfSearch loader(walk.files, ansi);
   std::unique_ptr<SearchPattern> pattern;
   for (size_t i = 0; i < walk.files.Size(); ++i) {
     const std::u16string path = walk.files.Path(i);
@@ -64,7 +55,7 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
     if (pump) pump();
     std::u16string current = searchText ? searchText() : std::u16string();
     if (!pattern || current != pattern->Source())
-      pattern = std::make_unique<SearchPattern>(std::move(current));
+      pattern = std::make_unique<SearchPattern>(std::move(current), ansi);
 
     AboutFile(path, [&] {
       if (!file.Contains(*pattern)) return;

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "FileLayer.h"
+#include "AnsiCodePage.h"
 #include "SingleByteMatch.h"
 #include "TextMatch.h"
 
@@ -14,8 +14,9 @@ namespace quillmere {
 
 class SearchPattern {
  public:
-  explicit SearchPattern(std::u16string source) : source_(std::move(source)), pattern_(source_) {
-    if (const auto* table = files::SingleByteAnsiTable()) bytes_.emplace(pattern_, *table);
+  SearchPattern(std::u16string source, const AnsiCodePage& ansi)
+      : source_(std::move(source)), pattern_(source_) {
+    if (const auto* table = ansi.SingleByteTable()) bytes_.emplace(pattern_, *table);
   }
   SearchPattern(const SearchPattern&) = delete;
   SearchPattern& operator=(const SearchPattern&) = delete;

@@ -51,7 +51,7 @@ void Release(void* memory) noexcept {
 
 }  // namespace
 
-namespace quillmere::testing {
+namespace quillmere {
 
 void FailNextAllocationOnThisThread() { failNext = true; }
 
@@ -59,7 +59,7 @@ AllocationPeak::AllocationPeak() : start_(held) { peak = start_; }
 
 size_t AllocationPeak::Bytes() const { return peak - std::min<size_t>(start_, peak); }
 
-}  // namespace quillmere::testing
+}  // namespace quillmere
 
 void* operator new(std::size_t size) { return Allocate(size); }
 void* operator new[](std::size_t size) { return Allocate(size); }

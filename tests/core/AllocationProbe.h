@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace quillmere::testing {
+namespace quillmere {
 
 // The calling thread's next allocation through operator new throws std::bad_alloc; later ones work.
 void FailNextAllocationOnThisThread();
@@ -20,4 +20,4 @@ class AllocationPeak {
   size_t start_;
 };
 
-}  // namespace quillmere::testing
+}  // namespace quillmere

@@ -11,7 +11,9 @@
 #include "Errors.h"
 #include "FindFirstFileSeam.h"
 #include "ParameterText.h"
+#include "ReferenceWalk.h"
 #include "Search.h"
+#include "SpectrumRowList.h"
 #include "TempTree.h"
 #include "UniqueAny.h"
 #include "WalkBothWays.h"
@@ -31,7 +33,7 @@ std::vector<std::u16string> Sorted(std::vector<std::u16string> paths) {
 }
 
 TEST(FileLayerWin32Test, SkipsWhatIsMarkedBothHiddenAndSystem) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string hidden = tree.Write(u"hidden/acqus", "");
   const std::u16string system = tree.Write(u"system/acqus", "");
   const std::u16string inHiddenFolder = tree.Write(u"hiddenfolder/acqus", "");
@@ -42,13 +44,13 @@ TEST(FileLayerWin32Test, SkipsWhatIsMarkedBothHiddenAndSystem) {
   tree.Write(u"bothfolder/below/acqus", "");
   Mark(tree.Path(u"bothfolder"), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 
-  const WalkResult result = testing::WalkBothWays(tree.Root());
+  const WalkResult result = WalkBothWays(tree.Root());
   ASSERT_TRUE(result.succeeded);
-  EXPECT_EQ(Sorted(testing::AllPaths(result.files)), Sorted({hidden, system, inHiddenFolder}));
+  EXPECT_EQ(Sorted(AllPaths(result.files)), Sorted({hidden, system, inHiddenFolder}));
 }
 
 TEST(FileLayerWin32Test, FileHeldOpenForWritingCannotBeLoaded) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string path = tree.Write(u"acqus", "##$POLARI= 1\r\n");
   UniqueKernelHandle writer(CreateFileW(Wide(path), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -68,7 +70,7 @@ TEST(FileLayerWin32Test, FileHeldOpenForWritingCannotBeLoaded) {
 }
 
 TEST(FileLayerWin32Test, FileOpenForReadingElsewhereStillLoads) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string path = tree.Write(u"acqus", "x");
   const UniqueKernelHandle reader(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -89,17 +91,17 @@ HANDLE WINAPI VistaFindFirstFileEx(LPCWSTR pattern, FINDEX_INFO_LEVELS level, LP
 }
 
 TEST(FileLayerWin32Test, ASystemWithoutTheFastListingStillLists) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string first = tree.Write(u"x\\acqus", "");
   tree.MakeFolder(u"y");
   vistaCalls.clear();
-  files::SetFindFirstFileExForTesting(&VistaFindFirstFileEx);
+  SetFindFirstFileExForTesting(&VistaFindFirstFileEx);
   // On one thread, so that the calls come in a known order.
-  const WalkResult result = walk::WalkOneThread(tree.Root(), walk::SystemLister());
-  files::SetFindFirstFileExForTesting(nullptr);
+  const WalkResult result = WalkOneThread(tree.Root(), SystemLister());
+  SetFindFirstFileExForTesting(nullptr);
 
   ASSERT_TRUE(result.succeeded) << ::testing::PrintToString(result.reason);
-  EXPECT_EQ(testing::AllPaths(result.files), std::vector<std::u16string>{first});
+  EXPECT_EQ(AllPaths(result.files), std::vector<std::u16string>{first});
   // One refusal, then the plain listing for each of the three folders.
   using Call = std::pair<FINDEX_INFO_LEVELS, DWORD>;
   EXPECT_EQ(vistaCalls, (std::vector<Call>{{FindExInfoBasic, FIND_FIRST_EX_LARGE_FETCH},
@@ -112,7 +114,7 @@ TEST(FileLayerWin32Test, ASystemWithoutTheFastListingStillLists) {
 // through the system's conversion, not the 1252 table, and match regardless of letter case.
 TEST(AnsiCodePage1251Test, FilesWithoutAMarkDecodeAndMatchInThatCodePage) {
   ASSERT_EQ(GetACP(), 1251u) << "run with LC_ALL=ru_RU.UTF-8";
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string path = tree.Write(u"acqus", "##$CMT1= <\xC0\xE1\xE2 \x80\x88>\r\n##$POLARI= 0\r\n");
   EXPECT_EQ(LoadParameterText(path), u"##$CMT1= <\u0410\u0431\u0432 \u0402\u20AC>\r\n##$POLARI= 0\r\n");
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "Errors.h"
 #include "FileList.h"
 
 namespace quillmere {
@@ -25,6 +26,22 @@ TEST(FileListTest, GivesBackEveryPathUnitForUnit) {
   EXPECT_EQ(list.Path(1), u"C:\\data\\" + odd + u"1SLin\\ACQUS");
   EXPECT_EQ(list.Path(2), u"C:\\data\\" + odd + u"acqu\u017F");
   EXPECT_EQ(list.Path(3), u"C:\\data\\" + odd + u"1SLin\\acqus");
+}
+
+// The walk adds only names that upper-case to ACQUS, 32 spellings at most; a list that cannot hold
+// another name fails as the program fails, keeping what it holds.
+TEST(FileListTest, ANameBeyondWhatTheListHoldsFailsAsOutOfMemory) {
+  FileList list;
+  const FileList::Folder start = list.AddFolder(FileList::kNoFolder, u"/data/");
+  for (int i = 0; i < 256; ++i) list.AddFile(start, u"name" + std::u16string(1, char16_t(u'A' + i)));
+  try {
+    list.AddFile(start, u"one more");
+    FAIL() << "no failure";
+  } catch (const EOutOfMemory& failure) {
+    EXPECT_EQ(failure.Message(), u"Not enough room in the file list for the file names of this tree");
+  }
+  ASSERT_EQ(list.Size(), 256u);
+  EXPECT_EQ(list.Path(255), u"/data/name" + std::u16string(1, char16_t(u'A' + 255)));
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "AnsiCodePage.h"
 #include "Errors.h"
-#include "FileLayer.h"
 #include "LowerCase.h"
 #include "ParameterDecoding.h"
 #include "ParameterText.h"
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::u16string scratch, text;
   try {
-    quillmere::DecodeParameterText(bytes, scratch, text);
+    quillmere::DecodeParameterText(bytes, quillmere::SystemAnsiCodePage(), scratch, text);
   } catch (const quillmere::EEncodingError&) {
     return 0;
   }
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::u16string changed = piece;
   changed[data[0] % changed.size()] = static_cast<char16_t>(u'0' + data[2] % 75);
   const std::u16string lowered = quillmere::LowerCase(text);
-  const auto* ansiTable = quillmere::files::SingleByteAnsiTable();
+  const auto* ansiTable = quillmere::SystemAnsiCodePage().SingleByteTable();
   const bool ansi = quillmere::DetectEncoding(bytes).encoding == quillmere::TextEncoding::kAnsi && ansiTable;
   for (const std::u16string* searchText : {&piece, &changed}) {
     const quillmere::CaseInsensitivePattern pattern(*searchText);

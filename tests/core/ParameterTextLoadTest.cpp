@@ -8,6 +8,7 @@
 #include "ParameterText.h"
 #include "ReadSeam.h"
 #include "Search.h"
+#include "SpectrumRowList.h"
 #include "TempTree.h"
 #include "Utf.h"
 
@@ -34,7 +35,7 @@ struct LoadCase {
 class LoadTest : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadTest, LoadsAsExpected) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string path = tree.Write(u"acqus", GetParam().bytes);
   EXPECT_EQ(LoadParameterText(path), GetParam().expected);
 }
@@ -88,7 +89,7 @@ struct EncodingFailureCase {
 class EncodingFailureTest : public ::testing::TestWithParam<EncodingFailureCase> {};
 
 TEST_P(EncodingFailureTest, FailsWithTheDecodingError) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string path = tree.Write(u"acqus", GetParam().bytes);
   try {
     LoadParameterText(path);
@@ -123,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LoadParameterTextTest, MissingFileFailsWithPathAndTrimmedReason) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string path = tree.Path(u"missing/acqus");
   try {
     LoadParameterText(path);
@@ -140,7 +141,7 @@ TEST(LoadParameterTextTest, MissingFileFailsWithPathAndTrimmedReason) {
 }
 
 TEST(LoadParameterTextTest, LargeFileLoadsWhole) {
-  const testing::TempTree tree;
+  const TempTree tree;
   std::string bytes;
   const std::string line(98, 'x');
   for (int i = 0; i < 200'000; ++i) bytes.append(line).append("\r\n");
@@ -163,12 +164,12 @@ ssize_t ReadInPieces(int file, void* buffer, size_t size) {
 #endif
 
 struct ReadsInPieces {
-  ReadsInPieces() { files::SetReadForTesting(&ReadInPieces); }
-  ~ReadsInPieces() { files::SetReadForTesting(nullptr); }
+  ReadsInPieces() { SetReadForTesting(&ReadInPieces); }
+  ~ReadsInPieces() { SetReadForTesting(nullptr); }
 };
 
 TEST(LoadParameterTextTest, FileReadInShortPiecesLoadsWholeAndIsSearchedWhole) {
-  const testing::TempTree tree;
+  const TempTree tree;
   std::string bytes;
   while (bytes.size() < 8000) bytes += "##$X= 0123456789\r\n";
   bytes += "##$CMT1= <Listeria>\r\n";
@@ -194,9 +195,9 @@ class NotRegularFileTest : public ::testing::TestWithParam<NotRegularCase> {};
 
 // A device never ends (/dev/zero) or holds no file (/dev/null); a FIFO waits for a writer.
 TEST_P(NotRegularFileTest, FailsAtOnceNamingTheReason) {
-  const testing::TempTree tree;
+  const TempTree tree;
   std::vector<std::u16string> paths = {tree.Path(u"acqus")};
-  const std::filesystem::path native = testing::TempTree::Native(paths[0]);
+  const std::filesystem::path native = TempTree::Native(paths[0]);
   if (const char* device = GetParam().device) {
     std::filesystem::create_symlink(device, native);
     paths.push_back(NameFromBytes(device));

@@ -15,6 +15,7 @@
 #include "AllocationProbe.h"
 #include "Errors.h"
 #include "Search.h"
+#include "SpectrumRowList.h"
 #include "TempTree.h"
 #include "Walk.h"
 #ifdef _WIN32
@@ -46,16 +47,14 @@ struct Probe {
   Pump Pumper() {
     return [this] {
       const size_t pumped = static_cast<size_t>(std::count(calls.begin(), calls.end(), "pump"));
-      if (pumped >= 1 && pumped <= files.size())
-        std::filesystem::remove(testing::TempTree::Native(files[pumped - 1]));
+      if (pumped >= 1 && pumped <= files.size()) std::filesystem::remove(TempTree::Native(files[pumped - 1]));
       calls.push_back("pump");
     };
   }
 };
 
 // Five spectra one below the other, so the walk's order is fixed: d1/acqus, d1/d2/acqus, ...
-std::vector<std::u16string> WriteChain(const testing::TempTree& tree,
-                                       const std::vector<std::string>& contents) {
+std::vector<std::u16string> WriteChain(const TempTree& tree, const std::vector<std::string>& contents) {
   std::vector<std::u16string> paths;
   std::u16string folder;
   for (size_t i = 0; i < contents.size(); ++i) {
@@ -80,7 +79,7 @@ class Unopenable {
   UniqueKernelHandle writer_;
 #else
   explicit Unopenable(const std::u16string& path) {
-    const std::filesystem::path file = testing::TempTree::Native(path);
+    const std::filesystem::path file = TempTree::Native(path);
     std::filesystem::remove(file);
     std::filesystem::create_symlink(file.parent_path() / "nowhere", file);
   }
@@ -96,7 +95,7 @@ TEST(SpectrumSearchTest, EmptyStartDirectoryDoesNothing) {
 }
 
 TEST(SpectrumSearchTest, HitGetsPathAndValuesFromTheTextAsLoaded) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string path = tree.Write(u"plate/A1/1/1SLin/acqus", kSpectrum);
   tree.Write(u"plate/A2/1/1SLin/acqus", "##$CMT1= <other>\r\n##$POLARI= 0\r\n");
   SpectrumRowList rows;
@@ -112,7 +111,7 @@ TEST(SpectrumSearchTest, HitGetsPathAndValuesFromTheTextAsLoaded) {
 }
 
 TEST(SpectrumSearchTest, PumpsOnceBeforeTheWalkThenOncePerFileBeforeAsking) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const auto paths = WriteChain(tree, {kSpectrum, kSpectrum, kSpectrum});
   // The search field changes while the search runs: the new text applies from the next file on.
   Probe probe{{}, {u"subtilis", u"no such text", u"plate 7"}, paths};
@@ -126,7 +125,7 @@ TEST(SpectrumSearchTest, PumpsOnceBeforeTheWalkThenOncePerFileBeforeAsking) {
 }
 
 TEST(SpectrumSearchTest, EmptySearchTextMatchesNothingButStillLoadsEveryFile) {
-  const testing::TempTree tree;
+  const TempTree tree;
   WriteChain(tree, {kSpectrum, "\xEF\xBB\xBF\xFF"});
   SpectrumRowList rows;
   EXPECT_THROW(SearchSpectra(
@@ -136,7 +135,7 @@ TEST(SpectrumSearchTest, EmptySearchTextMatchesNothingButStillLoadsEveryFile) {
 }
 
 TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const auto paths =
       WriteChain(tree, {kSpectrum, "##$POLARI= 0\r\n", "\xEF\xBB\xBF\xC3", kSpectrum, kSpectrum});
   Probe probe{{}, {u"subtilis"}};
@@ -159,7 +158,7 @@ TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
 // The third file's open fails on a worker thread that reads ahead; the search still ends exactly
 // there, with the rows of the files before it.
 TEST(SpectrumSearchTest, OpenFailureEndsTheSearchAtItsFileWhateverWasReadAhead) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const auto paths = WriteChain(tree, {kSpectrum, kSpectrum, kSpectrum, kSpectrum, kSpectrum});
   const Unopenable third(paths[2]);
   Probe probe{{}, {u"subtilis"}};
@@ -180,7 +179,7 @@ TEST(SpectrumSearchTest, OpenFailureEndsTheSearchAtItsFileWhateverWasReadAhead) 
 // Many more files than the read-ahead holds, with hits spread among them: the rows, their order and
 // the pumps are those of reading the files one after the other.
 TEST(SpectrumSearchTest, ManyFilesGiveTheRowsAndPumpsOfTheFileOrder) {
-  const testing::TempTree tree;
+  const TempTree tree;
   for (int i = 0; i < 300; ++i) {
     const std::string number = std::to_string(i);
     tree.Write(u"plate/" + std::u16string(number.begin(), number.end()) + u"/acqus",
@@ -211,7 +210,7 @@ TEST(SpectrumSearchTest, ManyFilesGiveTheRowsAndPumpsOfTheFileOrder) {
 }
 
 TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const auto paths =
       WriteChain(tree, {"##$CMT1= <a>\r\n##$AQ_DATE= <2020-01-01>\r\n##$POLARI= p\r\n", kSpectrum});
   SpectrumRowList rows;
@@ -232,7 +231,7 @@ TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
 }
 
 TEST(SpectrumSearchTest, MissingValuesAreEmptyTextsNotLackingOnes) {
-  const testing::TempTree tree;
+  const TempTree tree;
   tree.Write(u"acqus", "##TITLE= nothing else\r\n");
   SpectrumRowList rows;
   SearchSpectra(
@@ -244,7 +243,7 @@ TEST(SpectrumSearchTest, MissingValuesAreEmptyTextsNotLackingOnes) {
 }
 
 TEST(SpectrumSearchTest, LetterCaseIsFoldedAsThePlatformFoldsIt) {
-  const testing::TempTree tree;
+  const TempTree tree;
   // "K" as the Kelvin sign, in a UTF-8 file and in a UTF-16 one.
   [[maybe_unused]] const auto paths =
       WriteChain(tree, {"\xEF\xBB\xBF##$CMT1= <5 \xE2\x84\xAA>\r\n", "\xFF\xFE\x2A\x21"});
@@ -262,7 +261,7 @@ TEST(SpectrumSearchTest, LetterCaseIsFoldedAsThePlatformFoldsIt) {
 }
 
 TEST(SpectrumSearchTest, SearchTextWithLineEndsMatchesTheLoadedLines) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const auto paths = WriteChain(tree, {"##$CMT1= <a>\n##$CMT2= <b>", "##$CMT1= <a>##$CMT2= <b>\r\n"});
   SpectrumRowList rows;
   SearchSpectra(
@@ -275,7 +274,7 @@ TEST(SpectrumSearchTest, SearchTextWithLineEndsMatchesTheLoadedLines) {
 #ifndef _WIN32
 // The files listed before the walk failed below the start directory are not read.
 TEST(SpectrumSearchTest, WalkFailingBelowTheStartReadsNothing) {
-  const testing::TempTree tree;
+  const TempTree tree;
   tree.Write(u"acqus", kSpectrum);
   tree.Write(u"a/acqus", kSpectrum);
   const std::u16string tooDeep = tree.MakeFolderTooDeepToList(u"a/deep");
@@ -295,7 +294,7 @@ TEST(SpectrumSearchTest, WalkFailingBelowTheStartReadsNothing) {
 
 // A large parameter file, sparse so that the disk holds almost none of it: head, then zeros (where
 // its text ends) up to size bytes.
-std::u16string WriteSparse(const testing::TempTree& tree, std::u16string_view relative, std::string_view head,
+std::u16string WriteSparse(const TempTree& tree, std::u16string_view relative, std::string_view head,
                            uint64_t size) {
   const std::u16string path = tree.Write(relative, head);
 #ifdef _WIN32
@@ -305,19 +304,19 @@ std::u16string WriteSparse(const testing::TempTree& tree, std::u16string_view re
   end.QuadPart = static_cast<LONGLONG>(size);
   EXPECT_TRUE(file && SetFilePointerEx(file.Get(), end, nullptr, FILE_BEGIN) && SetEndOfFile(file.Get()));
 #else
-  std::filesystem::resize_file(testing::TempTree::Native(path), size);
+  std::filesystem::resize_file(TempTree::Native(path), size);
 #endif
   return path;
 }
 
 // The search holds one file's bytes at a time: the previous file's go before the next is read.
 TEST(SpectrumSearchTest, HoldsOneLargeFileAtATime) {
-  const testing::TempTree tree;
+  const TempTree tree;
   constexpr uint64_t kLarge = 16 << 20;
   WriteSparse(tree, u"d/acqus", "##$CMT1= <first>\r\n", kLarge);
   WriteSparse(tree, u"d/d/acqus", "##$CMT1= <second>\r\n", kLarge);
   SpectrumRowList rows;
-  const testing::AllocationPeak peak;
+  const AllocationPeak peak;
   SearchSpectra(
       tree.Root(), [] { return u"third"; }, {}, rows);
   EXPECT_TRUE(rows.Rows().empty());
@@ -331,7 +330,7 @@ TEST(SpectrumSearchTest, HoldsOneLargeFileAtATime) {
 // fails naming it, after the rows of the files before it. Natively the sanitizers end the process on
 // such an allocation instead of failing it.
 TEST(SpectrumSearchTest, LargeFilesAreSearchedAndOneTooLargeFailsNamingIt) {
-  const testing::TempTree tree;
+  const TempTree tree;
   constexpr uint64_t kLarge = 300ull << 20;
   const uint64_t tooLarge = sizeof(void*) == 4 ? 5ull << 30 : 8ull << 40;
   // Ordinary spectra first, so that the reads ahead have started by the time the large files come.
@@ -378,7 +377,7 @@ TEST(SpectrumSearchTest, LargeFilesAreSearchedAndOneTooLargeFailsNamingIt) {
 #endif
 
 TEST(SpectrumSearchTest, FailedWalkRaisesNamingTheFolder) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string missing = tree.Path(u"gone");
   Probe probe{{}, {u"x"}};
   SpectrumRowList rows;

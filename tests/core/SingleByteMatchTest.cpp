@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "FileLayer.h"
+#include "AnsiCodePage.h"
 #include "ParameterDecoding.h"
 #include "SingleByteMatch.h"
 #include "TextMatch.h"
@@ -21,7 +21,7 @@ const std::array<char16_t, 256>& Table() {
     std::array<char16_t, 256> decoded{};
     for (int byte = 0; byte < 256; ++byte) {
       std::u16string unit;
-      files::AppendAnsi(std::string(1, static_cast<char>(byte)), unit);
+      SystemAnsiCodePage().Append(std::string(1, static_cast<char>(byte)), unit);
       decoded[byte] = unit.empty() ? u'\0' : unit[0];
     }
     return decoded;
@@ -31,7 +31,7 @@ const std::array<char16_t, 256>& Table() {
 
 bool ByDecoding(const std::string& bytes, const std::u16string& searchText) {
   std::u16string scratch, text;
-  DecodeParameterText(bytes, scratch, text);
+  DecodeParameterText(bytes, SystemAnsiCodePage(), scratch, text);
   return CaseInsensitivePattern(searchText).OccursIn(text);
 }
 
@@ -94,7 +94,7 @@ TEST(SingleByteMatchTest, AgreesOnRandomBytes) {
     for (size_t i = searchLength(random); i > 0; --i) {
       const char byte = alphabet[pick(random)];
       if (byte == '\r' || byte == '\n' || byte == '\0') continue;
-      files::AppendAnsi(std::string(1, byte), searchText);
+      SystemAnsiCodePage().Append(std::string(1, byte), searchText);
     }
     if (searchText.empty()) continue;
     const CaseInsensitivePattern pattern(searchText);

@@ -15,7 +15,7 @@
 #include <unistd.h>
 #endif
 
-namespace quillmere::testing {
+namespace quillmere {
 namespace {
 
 #ifdef _WIN32
@@ -98,4 +98,4 @@ std::u16string TempTree::MakeFolderTooDeepToList(std::u16string_view relative) c
 }
 #endif
 
-}  // namespace quillmere::testing
+}  // namespace quillmere

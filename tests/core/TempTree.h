@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmere::testing {
+namespace quillmere {
 
 class TempTree {
  public:
@@ -36,4 +36,4 @@ class TempTree {
   std::u16string root_;
 };
 
-}  // namespace quillmere::testing
+}  // namespace quillmere

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "DirectoryWalk.h"
 #include "FileList.h"
+#include "ReferenceWalk.h"
+#include "WalkTree.h"
 
-namespace quillmere::testing {
+namespace quillmere {
 
 inline std::vector<std::u16string> AllPaths(const FileList& list) {
   std::vector<std::u16string> paths;
@@ -25,15 +26,15 @@ inline void ExpectSameWalk(const WalkResult& reference, const WalkResult& walk) 
   EXPECT_EQ(AllPaths(walk.files), AllPaths(reference.files));
 }
 
-// FindAcqusFiles of start, after checking that the one-thread walk gives exactly the same, and so
-// does the parallel walk with its threads listing from the start (a small tree in a warm cache
-// would not start them).
+// FindAcqusFiles of start, after checking that the one-thread reference walk gives exactly the same,
+// and so does the walk with its threads listing from the start (a small tree in a warm cache would
+// not start them).
 inline WalkResult WalkBothWays(const std::u16string& start) {
-  const WalkResult reference = walk::WalkOneThread(start, walk::SystemLister());
-  ExpectSameWalk(reference, walk::WalkParallel(start, walk::SystemLister(), walk::kWalkThreads, {}));
+  const WalkResult reference = WalkOneThread(start, SystemLister());
+  ExpectSameWalk(reference, WalkTree(start, SystemLister(), kWalkThreads, {}));
   WalkResult result = FindAcqusFiles(start);
   ExpectSameWalk(reference, result);
   return result;
 }
 
-}  // namespace quillmere::testing
+}  // namespace quillmere

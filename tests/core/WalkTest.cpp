@@ -1,5 +1,5 @@
 // FindAcqusFiles over small trees: what is taken, in what order, and when the walk fails; each time
-// the same as the one-thread walk gives.
+// the same as the one-thread reference walk gives.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "ReferenceWalk.h"
 #include "Search.h"
 #include "TempTree.h"
 #include "WalkBothWays.h"
@@ -29,7 +30,7 @@ Paths Sorted(Paths paths) {
 }
 
 TEST(WalkTest, TakesOnlyFilesNamedAcqusInAnyCase) {
-  const testing::TempTree tree;
+  const TempTree tree;
   Paths taken = {tree.Write(u"a/acqus", ""), tree.Write(u"b/ACQUS", ""), tree.Write(u"c/AcQuS", ""),
                  tree.Write(u"acqus/acqus", "")};
   for (const char16_t* name : {u"a/acqus.bak", u"a/xacqus", u"a/acqusx", u"a/acqu", u"a/acqus2/x"})
@@ -41,15 +42,15 @@ TEST(WalkTest, TakesOnlyFilesNamedAcqusInAnyCase) {
 #endif
   tree.MakeFolder(u"d/acqus");
 
-  const WalkResult result = testing::WalkBothWays(tree.Root());
+  const WalkResult result = WalkBothWays(tree.Root());
   ASSERT_TRUE(result.succeeded);
-  EXPECT_EQ(Sorted(testing::AllPaths(result.files)), Sorted(taken));
+  EXPECT_EQ(Sorted(AllPaths(result.files)), Sorted(taken));
 }
 
 // Subfolders in the listing's own order, which here differs from sorted order, each with its whole
 // tree before the next.
 TEST(WalkTest, FilesOfAFolderComeBeforeItsSubfoldersInListingOrder) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string top = tree.Write(u"acqus", "");
   std::vector<std::u16string> names;
   for (const char16_t* name : {u"mz", u"b7", u"q", u"a1", u"x9", u"k", u"c", u"zz"}) {
@@ -58,7 +59,7 @@ TEST(WalkTest, FilesOfAFolderComeBeforeItsSubfoldersInListingOrder) {
     tree.Write(std::u16string(name) + u"/inner/acqus", "");
   }
   Paths listed;
-  for (const auto& entry : std::filesystem::directory_iterator(testing::TempTree::Native(tree.Root()))) {
+  for (const auto& entry : std::filesystem::directory_iterator(TempTree::Native(tree.Root()))) {
     if (entry.is_directory()) listed.push_back(tree.Path(entry.path().filename().u16string()));
   }
   ASSERT_EQ(listed.size(), names.size());
@@ -67,31 +68,31 @@ TEST(WalkTest, FilesOfAFolderComeBeforeItsSubfoldersInListingOrder) {
 #endif
   Paths expected{top};
   for (const std::u16string& folder : listed) {
-    expected.push_back(folder + files::kPathDelimiter + u"acqus");
-    expected.push_back(folder + files::kPathDelimiter + u"inner" + files::kPathDelimiter + u"acqus");
+    expected.push_back(folder + kPathDelimiter + u"acqus");
+    expected.push_back(folder + kPathDelimiter + u"inner" + kPathDelimiter + u"acqus");
   }
 
-  const WalkResult result = testing::WalkBothWays(tree.Root());
+  const WalkResult result = WalkBothWays(tree.Root());
   ASSERT_TRUE(result.succeeded);
-  EXPECT_EQ(testing::AllPaths(result.files), expected);
+  EXPECT_EQ(AllPaths(result.files), expected);
 }
 
 TEST(WalkTest, TrailingDelimiterGivesTheSamePaths) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string expected = tree.Write(u"s/acqus", "");
   const std::u16string withDelimiter = tree.Path(u"");
   ASSERT_NE(withDelimiter, tree.Root());
 
-  EXPECT_EQ(testing::AllPaths(testing::WalkBothWays(tree.Root()).files), Paths{expected});
-  EXPECT_EQ(testing::AllPaths(testing::WalkBothWays(withDelimiter).files), Paths{expected});
+  EXPECT_EQ(AllPaths(WalkBothWays(tree.Root()).files), Paths{expected});
+  EXPECT_EQ(AllPaths(WalkBothWays(withDelimiter).files), Paths{expected});
 }
 
 TEST(WalkTest, EmptyTreeSucceedsWithNothing) {
-  const testing::TempTree tree;
+  const TempTree tree;
   tree.MakeFolder(u"empty/deeper");
-  const WalkResult result = testing::WalkBothWays(tree.Root());
+  const WalkResult result = WalkBothWays(tree.Root());
   EXPECT_TRUE(result.succeeded);
-  EXPECT_TRUE(testing::AllPaths(result.files).empty());
+  EXPECT_TRUE(AllPaths(result.files).empty());
 }
 
 struct FailingStartCase {
@@ -102,10 +103,10 @@ struct FailingStartCase {
 class WalkFailureTest : public ::testing::TestWithParam<FailingStartCase> {};
 
 TEST_P(WalkFailureTest, NamesTheFolderAndTheReason) {
-  const testing::TempTree tree;
+  const TempTree tree;
   tree.Write(u"file", "");
   const std::u16string start = tree.Path(GetParam().relative);
-  const WalkResult result = testing::WalkBothWays(start);
+  const WalkResult result = WalkBothWays(start);
   EXPECT_FALSE(result.succeeded);
   EXPECT_EQ(result.failedFolder, start);
   EXPECT_FALSE(result.reason.empty());
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, WalkFailureTest,
 
 #ifndef _WIN32
 TEST(WalkTest, FolderThatCannotBeListedBelowTheStartFailsTheWalk) {
-  const testing::TempTree tree;
+  const TempTree tree;
   tree.Write(u"acqus", "");
   tree.Write(u"a/acqus", "");
   const std::u16string tooDeep = tree.MakeFolderTooDeepToList(u"a/deep");
@@ -133,7 +134,7 @@ TEST(WalkTest, FolderThatCannotBeListedBelowTheStartFailsTheWalk) {
 #endif
 
 TEST(WalkTest, PathsNearThePlatformLimitAreWalked) {
-  const testing::TempTree tree;
+  const TempTree tree;
 #ifdef _WIN32
   const size_t limit = 259;  // MAX_PATH less the terminator
 #else
@@ -146,9 +147,9 @@ TEST(WalkTest, PathsNearThePlatformLimitAreWalked) {
   const std::u16string deep = tree.Write(relative + u"/acqus", "");
   ASSERT_EQ(deep.size(), limit);
 
-  const WalkResult result = testing::WalkBothWays(tree.Root());
+  const WalkResult result = WalkBothWays(tree.Root());
   ASSERT_TRUE(result.succeeded) << ::testing::PrintToString(result.reason);
-  EXPECT_EQ(testing::AllPaths(result.files), Paths{deep});
+  EXPECT_EQ(AllPaths(result.files), Paths{deep});
 }
 
 #ifndef _WIN32
@@ -161,10 +162,10 @@ std::vector<std::string> ListingOrder(const std::filesystem::path& folder) {
 }
 
 TEST(WalkTest, ALinkIsWalkedOnlyToAFolderNotWalkedBefore) {
-  const testing::TempTree tree;
+  const TempTree tree;
   tree.MakeFolder(u"x");
   tree.MakeFolder(u"y");
-  const std::filesystem::path root = testing::TempTree::Native(tree.Root());
+  const std::filesystem::path root = TempTree::Native(tree.Root());
   const std::vector<std::string> order = ListingOrder(root);
   ASSERT_EQ(order.size(), 2u);
   const std::u16string first(order[0].begin(), order[0].end()), second(order[1].begin(), order[1].end());
@@ -176,20 +177,20 @@ TEST(WalkTest, ALinkIsWalkedOnlyToAFolderNotWalkedBefore) {
   std::filesystem::create_directory_symlink("..", root / order[1] / "parent");
   std::filesystem::create_symlink(root / "nowhere", root / order[1] / "dangling");
 
-  const WalkResult result = testing::WalkBothWays(tree.Root());
+  const WalkResult result = WalkBothWays(tree.Root());
   ASSERT_TRUE(result.succeeded) << ::testing::PrintToString(result.reason);
   // "ahead" comes before its folder is walked, so it is walked, and the plain folder is walked
   // again; "behind", "up" and "parent" lead to folders walked before.
-  EXPECT_EQ(testing::AllPaths(result.files),
+  EXPECT_EQ(AllPaths(result.files),
             Paths({tree.Path(first + u"/s/acqus"), tree.Path(first + u"/s/ahead/acqus"),
                    tree.Path(second + u"/t/acqus")}));
 }
 
 TEST(WalkTest, LinksThatFanOutAreWalkedOncePerFolder) {
   // Each level links twice to the next: walked per path, 40 levels would be 2^40 walks.
-  const testing::TempTree tree;
+  const TempTree tree;
   constexpr int kLevels = 40;
-  const std::filesystem::path root = testing::TempTree::Native(tree.Root());
+  const std::filesystem::path root = TempTree::Native(tree.Root());
   for (int level = 0; level <= kLevels; ++level) {
     const std::string name = "d" + std::to_string(level);
     tree.Write(u"levels/" + std::u16string(name.begin(), name.end()) + u"/acqus", "");
@@ -199,7 +200,7 @@ TEST(WalkTest, LinksThatFanOutAreWalkedOncePerFolder) {
     std::filesystem::create_directory_symlink(next, root / "levels" / name / "b");
   }
 
-  const WalkResult result = testing::WalkBothWays(tree.Path(u"levels/d0"));
+  const WalkResult result = WalkBothWays(tree.Path(u"levels/d0"));
   ASSERT_TRUE(result.succeeded) << ::testing::PrintToString(result.reason);
   ASSERT_EQ(result.files.Size(), size_t{kLevels + 1});
   // Each level's file once, through the link of the level above that the listing gives first.
@@ -218,39 +219,38 @@ TEST(WalkTest, LinksThatFanOutAreWalkedOncePerFolder) {
 }
 
 TEST(WalkTest, FolderWithoutAccessContributesNothing) {
-  const testing::TempTree tree;
+  const TempTree tree;
   const std::u16string open = tree.Write(u"open/acqus", "");
   tree.Write(u"closed/acqus", "");
-  std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::none);
+  std::filesystem::permissions(TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::none);
 
   // Root may list every folder: the walk runs in a child process as nobody then.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
-    const WalkResult reference = walk::WalkOneThread(tree.Root(), walk::SystemLister());
+    const WalkResult reference = WalkOneThread(tree.Root(), SystemLister());
     const WalkResult result = FindAcqusFiles(tree.Root());
-    const bool same = result.succeeded && reference.succeeded &&
-                      testing::AllPaths(result.files) == testing::AllPaths(reference.files);
-    _exit(same && testing::AllPaths(result.files) == Paths{open} ? 0 : 1);
+    const bool same =
+        result.succeeded && reference.succeeded && AllPaths(result.files) == AllPaths(reference.files);
+    _exit(same && AllPaths(result.files) == Paths{open} ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  std::filesystem::permissions(testing::TempTree::Native(tree.Path(u"closed")),
-                               std::filesystem::perms::owner_all);
+  std::filesystem::permissions(TempTree::Native(tree.Path(u"closed")), std::filesystem::perms::owner_all);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: walked wrongly, 2: could not become nobody";
 }
 
 TEST(WalkTest, FileNamesThatAreNotUtf8StillOpen) {
-  const testing::TempTree tree;
-  const std::filesystem::path folder = testing::TempTree::Native(tree.Root()) / "caf\xE9";
+  const TempTree tree;
+  const std::filesystem::path folder = TempTree::Native(tree.Root()) / "caf\xE9";
   std::filesystem::create_directory(folder);
   std::ofstream(folder / "acqus") << "##$POLARI= 1\r\n";
 
-  const WalkResult result = testing::WalkBothWays(tree.Root());
+  const WalkResult result = WalkBothWays(tree.Root());
   ASSERT_EQ(result.files.Size(), 1u);
-  EXPECT_EQ(testing::TempTree::Native(result.files.Path(0)), folder / "acqus");
+  EXPECT_EQ(TempTree::Native(result.files.Path(0)), folder / "acqus");
 }
 #endif
 

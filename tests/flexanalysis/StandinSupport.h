@@ -80,7 +80,7 @@ class Spectra {
   std::u16string Path(std::u16string_view relative) const { return tree_.Path(relative); }
 
  private:
-  quillmere::testing::TempTree tree_;
+  quillmere::TempTree tree_;
 };
 
 // What the result list tells the opening: (selected, caption) by display index.

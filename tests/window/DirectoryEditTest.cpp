@@ -78,7 +78,7 @@ class TempFolders {
   std::u16string Path(std::u16string_view relative) const { return tree_.Path(relative); }
 
  private:
-  quillmere::testing::TempTree tree_;
+  quillmere::TempTree tree_;
 };
 
 // An EDIT as the main window creates the field, taken over by the field, on a shown top-level window.

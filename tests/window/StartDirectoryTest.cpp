@@ -138,7 +138,7 @@ TEST_F(StartDirectoryTest, AFailedWriteIsShownAndTheWindowStillCloses) {
 
 // A folder dropped onto the field while a search runs is the next search's root, not this one's.
 TEST_F(StartDirectoryTest, ADropInTheSearchsFirstPumpLeavesTheRunningSearchOnItsRoot) {
-  quillmere::testing::TempTree tree;
+  quillmere::TempTree tree;
   tree.Write(u"clicked/a/acqus", testing::Acqus("clicked", "2024-01-01", "1"));
   tree.Write(u"dropped/b/acqus", testing::Acqus("dropped", "2024-01-01", "1"));
   auto form = ShowForm();
@@ -212,7 +212,7 @@ TEST_F(StartDirectoryFieldTest, LooksLikeANormalFieldAndRefusesEveryEdit) {
 }
 
 TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
-  const quillmere::testing::TempTree tree;
+  const quillmere::TempTree tree;
   tree.Write(u"run1/acqus", "");
   const std::u16string run1 = tree.Path(u"run1");
 

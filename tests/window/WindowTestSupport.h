@@ -139,7 +139,7 @@ class MainFormTest : public ::testing::Test {
   HWND List() const { return form.JvListView1.Handle(); }
   TfrmMain& Form() { return form; }
 
-  quillmere::testing::TempTree tree;
+  quillmere::TempTree tree;
   ErrorBoxWatcher boxes;
   TApplication application;
   TfrmMain form{application};

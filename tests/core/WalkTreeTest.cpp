@@ -1,7 +1,8 @@
-// The parallel walk against the one-thread walk, on random trees held in memory: links that loop and
-// fan out, entries marked hidden and system, folders that vanish, listings that fail at the start or
-// part-way, folders without access. Both must give the same file list, byte for byte, and the same
-// outcome.
+// The walk, with no listing threads, a few and the search's own, against the one-thread reference walk
+// (ReferenceWalk.h), on random trees held in memory: links that loop and fan out, entries marked hidden
+// and system, folders that vanish, listings that fail at the start or part-way, folders without access.
+// Both must give the same file list, byte for byte, and the same outcome. Then the walk's failures and
+// when its threads start.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,14 +15,13 @@
 #include <vector>
 
 #include "AllocationProbe.h"
-#include "DirectoryWalk.h"
 #include "Errors.h"
+#include "ReferenceWalk.h"
 #include "WalkBothWays.h"
+#include "WalkTree.h"
 
 namespace quillmere {
 namespace {
-
-using files::ListingOutcome;
 
 struct FakeEntry {
   std::u16string name;
@@ -38,7 +38,7 @@ struct FakeDirectory {
 
 // A tree in memory; paths are "R" and then names joined by the delimiter. Read only while walked, so
 // any number of threads may list it.
-class FakeTree final : public walk::DirectoryLister {
+class FakeTree final : public DirectoryLister {
  public:
   std::vector<FakeDirectory> directories{1};
   bool jitter = false;  // sleep a little in some listings, to mix the threads' order
@@ -46,9 +46,9 @@ class FakeTree final : public walk::DirectoryLister {
   // sleep returns at once under Wine). They are the walk's own: the threads start after them.
   int slowListings = 0;
 
-  files::ListingResult List(const std::u16string& directory, const std::u16string& prefix,
-                            files::DirectoryEntrySink& sink) override {
-    EXPECT_EQ(prefix, directory + files::kPathDelimiter);
+  ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                     DirectoryEntrySink& sink) override {
+    EXPECT_EQ(prefix, directory + kPathDelimiter);
     if (jitter && std::hash<std::u16string>()(directory) % 3 == 0) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -80,10 +80,10 @@ class FakeTree final : public walk::DirectoryLister {
     return {};
   }
 
-  std::optional<files::DirectoryIdentity> Identify(const std::u16string& path) override {
+  std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
     const auto found = Resolve(path);
     if (!found || directories[*found].kind == FakeDirectory::Kind::kMissing) return std::nullopt;
-    return files::DirectoryIdentity{7, *found};
+    return DirectoryIdentity{7, *found};
   }
 
  private:
@@ -92,9 +92,9 @@ class FakeTree final : public walk::DirectoryLister {
     size_t at = 0;
     size_t start = 1;
     while (start < path.size()) {
-      if (path[start] != files::kPathDelimiter || directories[at].kind == FakeDirectory::Kind::kMissing)
+      if (path[start] != kPathDelimiter || directories[at].kind == FakeDirectory::Kind::kMissing)
         return std::nullopt;
-      const size_t end = std::min(path.find(files::kPathDelimiter, start + 1), path.size());
+      const size_t end = std::min(path.find(kPathDelimiter, start + 1), path.size());
       const std::u16string name = path.substr(start + 1, end - start - 1);
       const FakeEntry* next = nullptr;
       for (const FakeEntry& entry : directories[at].entries) {
@@ -164,8 +164,6 @@ FakeTree RandomTree(std::mt19937& random, const Shape& shape) {
   return tree;
 }
 
-using testing::ExpectSameWalk;
-
 // When the threads start listing: at once; after the walk's first eight listings, made slow, so that
 // the directories already waiting are handed over mid-walk; never, in a fast tree.
 constexpr WaitGauge::Clock::duration kStarts[] = {WaitGauge::Clock::duration::zero(),
@@ -178,7 +176,7 @@ constexpr int kRounds = 10;
 constexpr int kRounds = 40;
 #endif
 
-TEST(ParallelWalkTest, GivesTheOneThreadWalkOnRandomTrees) {
+TEST(WalkTreeTest, GivesTheOneThreadWalkOnRandomTrees) {
   const Shape shapes[] = {
       {200, 0.0, 0.0},   // plain trees
       {200, 0.15, 0.0},  // links: cycles, fan-out, second ways in
@@ -192,16 +190,16 @@ TEST(ParallelWalkTest, GivesTheOneThreadWalkOnRandomTrees) {
     for (int round = 0; round < kRounds; ++round) {
       FakeTree tree = RandomTree(random, shape);
       tree.jitter = round % 4 == 0;
-      const WalkResult reference = walk::WalkOneThread(u"R", tree);
+      const WalkResult reference = WalkOneThread(u"R", tree);
       // Every pairing of thread count and start comes round within three rounds.
-      const size_t threadCounts[] = {0, 3, walk::kWalkThreads};
+      const size_t threadCounts[] = {0, 3, kWalkThreads};
       for (size_t k = 0; k < std::size(threadCounts); ++k) {
         const auto start = kStarts[(round + k) % std::size(kStarts)];
         tree.slowListings = start == kStarts[1] ? 8 : 0;
         SCOPED_TRACE(::testing::Message()
                      << "shape " << &shape - shapes << ", round " << round << ", threads " << threadCounts[k]
                      << ", slow after " << start.count() << " ns");
-        ExpectSameWalk(reference, walk::WalkParallel(u"R", tree, threadCounts[k], start));
+        ExpectSameWalk(reference, WalkTree(u"R", tree, threadCounts[k], start));
       }
       (reference.succeeded ? succeeded : failed) += 1;
     }
@@ -211,7 +209,7 @@ TEST(ParallelWalkTest, GivesTheOneThreadWalkOnRandomTrees) {
   EXPECT_GT(succeeded, size_t{kRounds * 5 / 2});
 }
 
-TEST(ParallelWalkTest, ReportsTheFailureThatComesFirstInPreOrder) {
+TEST(WalkTreeTest, ReportsTheFailureThatComesFirstInPreOrder) {
   // R lists b, then a. The first failure in pre-order is R/b/x/y, part-way through its listing; R/a
   // fails at once, and the threads may well list it first.
   FakeTree tree;
@@ -222,11 +220,11 @@ TEST(ParallelWalkTest, ReportsTheFailureThatComesFirstInPreOrder) {
   tree.directories[3].entries = {{u"y", true, false, false, 4}};
   tree.directories[4].kind = FakeDirectory::Kind::kFailsPartWay;
   tree.directories[4].entries = {{u"acqus", false, false, false, 0}, {u"fid", false, false, false, 0}};
-  const std::u16string failed = std::u16string(u"R") + files::kPathDelimiter + u"b" + files::kPathDelimiter +
-                                u"x" + files::kPathDelimiter + u"y";
-  for (const size_t threads : {size_t{0}, walk::kWalkThreads}) {
+  const std::u16string failed =
+      std::u16string(u"R") + kPathDelimiter + u"b" + kPathDelimiter + u"x" + kPathDelimiter + u"y";
+  for (const size_t threads : {size_t{0}, kWalkThreads}) {
     for (const auto start : kStarts) {
-      const WalkResult result = walk::WalkParallel(u"R", tree, threads, start);
+      const WalkResult result = WalkTree(u"R", tree, threads, start);
       EXPECT_FALSE(result.succeeded);
       EXPECT_EQ(result.failedFolder, failed);
       EXPECT_EQ(result.reason, u"broke off in " + failed);
@@ -235,26 +233,25 @@ TEST(ParallelWalkTest, ReportsTheFailureThatComesFirstInPreOrder) {
 }
 
 // An allocation that fails while a folder is listed, on whichever thread lists it: in the entries the
-// listing yields, or, in the parallel walk, in the folders it makes of them once the listing has
-// returned. Every walk fails naming that folder, and the process goes on.
-TEST(ParallelWalkTest, AllocationFailureWhileListingNamesTheFolder) {
-  class FailingLister final : public walk::DirectoryLister {
+// listing yields, or in the folders the walk makes of them once the listing has returned. Every walk fails naming that folder, and the process goes on.
+TEST(WalkTreeTest, AllocationFailureWhileListingNamesTheFolder) {
+  class FailingLister final : public DirectoryLister {
    public:
     FailingLister(FakeTree& tree, std::u16string folder, bool afterListing)
         : tree_(tree), folder_(std::move(folder)), afterListing_(afterListing) {}
-    files::ListingResult List(const std::u16string& directory, const std::u16string& prefix,
-                              files::DirectoryEntrySink& sink) override {
+    ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                       DirectoryEntrySink& sink) override {
       // The walk's thread takes a while over R/a, so that a thread of the pool lists R/b once the
       // threads have started.
-      if (directory == u"R" + std::u16string(1, files::kPathDelimiter) + u"a")
+      if (directory == u"R" + std::u16string(1, kPathDelimiter) + u"a")
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       if (directory != folder_) return tree_.List(directory, prefix, sink);
-      if (!afterListing_) testing::FailNextAllocationOnThisThread();
-      files::ListingResult listing = tree_.List(directory, prefix, sink);
-      if (afterListing_) testing::FailNextAllocationOnThisThread();
+      if (!afterListing_) FailNextAllocationOnThisThread();
+      ListingResult listing = tree_.List(directory, prefix, sink);
+      if (afterListing_) FailNextAllocationOnThisThread();
       return listing;
     }
-    std::optional<files::DirectoryIdentity> Identify(const std::u16string& path) override {
+    std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
       return tree_.Identify(path);
     }
 
@@ -270,7 +267,7 @@ TEST(ParallelWalkTest, AllocationFailureWhileListingNamesTheFolder) {
   tree.directories[1].entries = {{u"acqus", false, false, false, 0}};
   tree.directories[2].entries = {
       {u"c", true, false, false, 3}, {u"d", true, false, false, 4}, {u"acqus", false, false, false, 0}};
-  const std::u16string failing = std::u16string(u"R") + files::kPathDelimiter + u"b";
+  const std::u16string failing = std::u16string(u"R") + kPathDelimiter + u"b";
   for (const bool afterListing : {false, true}) {
     FailingLister lister(tree, failing, afterListing);
     const auto expectFailure = [&](const auto& walk) {
@@ -282,11 +279,11 @@ TEST(ParallelWalkTest, AllocationFailureWhileListingNamesTheFolder) {
       }
     };
     SCOPED_TRACE(afterListing ? "after the listing" : "in the listing");
-    if (!afterListing) expectFailure([&] { walk::WalkOneThread(u"R", lister); });
-    for (const size_t threads : {size_t{0}, size_t{1}, walk::kWalkThreads}) {
+    if (!afterListing) expectFailure([&] { WalkOneThread(u"R", lister); });
+    for (const size_t threads : {size_t{0}, size_t{1}, kWalkThreads}) {
       for (const auto start : kStarts) {
         SCOPED_TRACE(::testing::Message() << threads << " threads, slow after " << start.count() << " ns");
-        expectFailure([&] { walk::WalkParallel(u"R", lister, threads, start); });
+        expectFailure([&] { WalkTree(u"R", lister, threads, start); });
       }
     }
   }
@@ -294,12 +291,12 @@ TEST(ParallelWalkTest, AllocationFailureWhileListingNamesTheFolder) {
 
 // Which threads list a tree of 300 directories: only the walk's own while listings are fast; the
 // pool's too once they wait.
-TEST(ParallelWalkTest, ThreadsListOnlyOnceListingsWait) {
-  class ThreadRecorder final : public walk::DirectoryLister {
+TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
+  class ThreadRecorder final : public DirectoryLister {
    public:
     explicit ThreadRecorder(bool slow) : slow_(slow) {}
-    files::ListingResult List(const std::u16string& directory, const std::u16string&,
-                              files::DirectoryEntrySink& sink) override {
+    ListingResult List(const std::u16string& directory, const std::u16string&,
+                       DirectoryEntrySink& sink) override {
       // A whole millisecond: under Wine a sleep shorter than that returns at once.
       if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       {
@@ -313,7 +310,7 @@ TEST(ParallelWalkTest, ThreadsListOnlyOnceListingsWait) {
       }
       return {};
     }
-    std::optional<files::DirectoryIdentity> Identify(const std::u16string&) override { return std::nullopt; }
+    std::optional<DirectoryIdentity> Identify(const std::u16string&) override { return std::nullopt; }
     size_t ListedByPool() {
       const std::lock_guard lock(mutex_);
       return listedByPool_;
@@ -326,39 +323,10 @@ TEST(ParallelWalkTest, ThreadsListOnlyOnceListingsWait) {
     size_t listedByPool_ = 0;
   };
   ThreadRecorder fast(false), slow(true);
-  walk::WalkParallel(u"R", fast, walk::kWalkThreads, std::chrono::microseconds(100));
-  walk::WalkParallel(u"R", slow, walk::kWalkThreads, std::chrono::microseconds(100));
+  WalkTree(u"R", fast, kWalkThreads, std::chrono::microseconds(100));
+  WalkTree(u"R", slow, kWalkThreads, std::chrono::microseconds(100));
   EXPECT_EQ(fast.ListedByPool(), 0u);
   EXPECT_GT(slow.ListedByPool(), 0u);
-}
-
-TEST(WaitGaugeTest, TellsWaitingOnceHalfOfTheLastSixteenOperationsWereSlow) {
-  struct Case {
-    const char* operations;  // s: slower than the gauge's bound, f: faster
-    int waitingFrom;         // the operation, counted from 1, after which the gauge tells waiting; 0: never
-  };
-  const Case cases[] = {
-      {"ssssssss", 8},
-      {"sssssssfffffffffffffffff", 0},  // seven slow ones are not enough
-      {"sfsfsfsfsfsfsfs", 15},          // eight within sixteen
-      {"sffsffsffsffsffsffsffs", 0},    // eight, but never more than six within sixteen
-      {"ffffffffffffffffffffssssssss", 28},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.operations);
-    WaitGauge gauge(std::chrono::microseconds(50));
-    EXPECT_FALSE(gauge.Waiting());
-    int waitingFrom = 0;
-    for (int i = 0; c.operations[i]; ++i) {
-      const bool started = gauge.Record(c.operations[i] == 's' ? std::chrono::microseconds(51)
-                                                               : std::chrono::microseconds(50));
-      EXPECT_EQ(started, gauge.Waiting() && waitingFrom == 0);
-      if (started) waitingFrom = i + 1;
-    }
-    EXPECT_EQ(waitingFrom, c.waitingFrom);
-    EXPECT_EQ(gauge.Waiting(), c.waitingFrom != 0);
-  }
-  EXPECT_TRUE(WaitGauge(WaitGauge::Clock::duration::zero()).Waiting());
 }
 
 }  // namespace

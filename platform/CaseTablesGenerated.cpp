@@ -1,10 +1,9 @@
 // The case tables outside Windows: the generated pairs of LowerCaseTable.inc and UpperCaseTable.inc
 // expanded into full tables at compile time.
-#ifndef _WIN32
-
+#include <cstddef>
 #include <utility>
 
-#include "LowerCase.h"
+#include "CaseTables.h"
 
 namespace quillmere {
 namespace {
@@ -31,5 +30,3 @@ constinit const std::array<char16_t, 0x10000> kLowerCase = BuildTable(kLowerPair
 constinit const std::array<char16_t, 0x10000> kUpperCase = BuildTable(kUpperPairs);
 
 }  // namespace quillmere
-
-#endif

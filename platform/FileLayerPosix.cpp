@@ -1,8 +1,5 @@
 // The file layer on POSIX systems: file names are bytes (see NameFromBytes), files are opened
-// read-only (there are no share modes to ask for), the ANSI code page is Windows-1252 as Windows
-// decodes it, and no entry counts as hidden and system.
-#ifndef _WIN32
-
+// read-only (there are no share modes to ask for), and no entry counts as hidden and system.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,27 +12,12 @@
 
 #include "Errors.h"
 #include "FileLayer.h"
+#include "OpenError.h"
 #include "ReadSeam.h"
 #include "Utf.h"
 
-namespace quillmere::files {
+namespace quillmere {
 namespace {
-
-// 0x80 to 0x9F; the five bytes that 1252 leaves undefined decode to the C1 control of the same value.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-constexpr std::array<char16_t, 256> BuildWindows1252() {
-  std::array<char16_t, 256> table{};
-  for (size_t byte = 0; byte < 256; ++byte) table[byte] = static_cast<char16_t>(byte);
-  for (size_t byte = 0x80; byte < 0xA0; ++byte) table[byte] = kWindows1252High[byte - 0x80];
-  return table;
-}
-
-constexpr std::array<char16_t, 256> kWindows1252 = BuildWindows1252();
 
 std::atomic<ReadFunction> readFile{&::read};
 
@@ -72,7 +54,7 @@ class DirectoryStream {
 };
 
 [[noreturn]] void ThrowOpenError(const std::u16string& path, int error) {
-  throw EFOpenError(u"Datei " + path + u" kann nicht geöffnet werden. " + Reason(error));
+  throw OpenError(path, Reason(error));
 }
 
 }  // namespace
@@ -85,7 +67,7 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
   if (::fstat(file.get(), &status) != 0) ThrowOpenError(path, errno);
   // A device or FIFO has no end to read to (/dev/zero would fill the memory).
   if (!S_ISREG(status.st_mode)) {
-    throw EFOpenError(u"Datei " + path + u" kann nicht geöffnet werden. Not a regular file");
+    throw OpenError(path, u"Not a regular file");
   }
   // Room for one byte more than the size, so that the read of 0 bytes that ends a file of the size
   // found needs no growing. Only that read is the end: one read returns at most about 2 GB, and
@@ -112,15 +94,6 @@ uint64_t FileSize(const std::u16string& path) {
   if (::stat(NameToBytes(path).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
   return static_cast<uint64_t>(status.st_size);
 }
-
-void AppendAnsi(std::string_view bytes, std::u16string& out) {
-  const size_t start = out.size();
-  out.resize(start + bytes.size());
-  char16_t* target = out.data() + start;
-  for (const char byte : bytes) *target++ = kWindows1252[static_cast<unsigned char>(byte)];
-}
-
-const std::array<char16_t, 256>* SingleByteAnsiTable() { return &kWindows1252; }
 
 ListingResult ListDirectory(const std::u16string& directory, const std::u16string& prefix,
                             DirectoryEntrySink& sink) {
@@ -166,6 +139,4 @@ std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) {
   return DirectoryIdentity{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino)};
 }
 
-}  // namespace quillmere::files
-
-#endif
+}  // namespace quillmere

@@ -12,7 +12,7 @@
 #include <sys/types.h>
 #endif
 
-namespace quillmere::files {
+namespace quillmere {
 
 #ifdef _WIN32
 using ReadFunction = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
@@ -30,4 +30,4 @@ inline size_t ReadRoom(uint64_t wanted, const std::string& bytes) {
   return static_cast<size_t>(wanted);
 }
 
-}  // namespace quillmere::files
+}  // namespace quillmere

@@ -1,10 +1,8 @@
 // The case tables in the Windows build: the system's own mappings, asked for once at start-up with one
 // call over every code unit, so that matching and the name test fold letters exactly as Windows does.
-#ifdef _WIN32
-
 #include <windows.h>
 
-#include "LowerCase.h"
+#include "CaseTables.h"
 
 namespace quillmere {
 namespace {
@@ -26,5 +24,3 @@ const std::array<char16_t, 0x10000> kLowerCase = BuildTable(CharLowerBuffW);
 const std::array<char16_t, 0x10000> kUpperCase = BuildTable(CharUpperBuffW);
 
 }  // namespace quillmere
-
-#endif

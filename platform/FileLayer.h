@@ -1,15 +1,14 @@
-// The core's only contact with the operating system: reading a file whole or telling its size,
-// decoding the system's ANSI code page, and listing a directory. One implementation per platform
-// (FileLayerWin32.cpp, FileLayerPosix.cpp); nothing else in the core knows which platform it runs on.
+// The files and folders under the core: reading a file whole or telling its size, and listing a
+// directory. One implementation per platform (FileLayerWin32.cpp, FileLayerPosix.cpp); the core
+// above it does not know which platform it runs on.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-namespace quillmere::files {
+namespace quillmere {
 
 #ifdef _WIN32
 inline constexpr char16_t kPathDelimiter = u'\\';
@@ -18,18 +17,11 @@ inline constexpr char16_t kPathDelimiter = u'/';
 #endif
 
 // Replaces bytes with the whole content of the file, opened for reading with read sharing only.
-// Throws EFOpenError ("Datei <path> kann nicht geöffnet werden. <reason>").
+// Throws EFOpenError (OpenError.h).
 void ReadWholeFile(const std::u16string& path, std::string& bytes);
 
 // The size of the file at path as the system tells it without reading the file; 0 when it cannot.
 uint64_t FileSize(const std::u16string& path);
-
-// Appends the decoding of bytes in the system's ANSI code page to out. Never fails.
-void AppendAnsi(std::string_view bytes, std::u16string& out);
-
-// The ANSI code page as a byte-to-unit table when it is a single-byte one in which only byte 0 decodes
-// to U+0000, else nullptr (the caller then decodes with AppendAnsi).
-const std::array<char16_t, 256>* SingleByteAnsiTable();
 
 struct DirectoryEntry {
   std::u16string_view name;
@@ -71,4 +63,4 @@ struct DirectoryIdentity {
 // The identity of the directory a path leads to (links followed); empty when it cannot be told.
 std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path);
 
-}  // namespace quillmere::files
+}  // namespace quillmere

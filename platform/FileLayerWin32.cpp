@@ -1,9 +1,6 @@
-// The file layer on Windows: CreateFileW with read sharing only, the system's ANSI code page,
-// FindFirstFileExW listings with the real hidden and system marks, and the system's error texts.
-// Texts are UTF-16 on both sides, so paths pass as they are. Handles and error texts come from the
-// Win32 foundation's header-only owners.
-#ifdef _WIN32
-
+// The file layer on Windows: CreateFileW with read sharing only, FindFirstFileExW listings with the real
+// hidden and system marks, and the system's error texts. Texts are UTF-16 on both sides, so paths pass as
+// they are. Handles and error texts come from the Win32 foundation's header-only owners.
 #include <windows.h>
 
 #include <algorithm>
@@ -14,11 +11,12 @@
 #include "Errors.h"
 #include "FileLayer.h"
 #include "FindFirstFileSeam.h"
+#include "OpenError.h"
 #include "ReadSeam.h"
 #include "SystemErrorText.h"
 #include "UniqueAny.h"
 
-namespace quillmere::files {
+namespace quillmere {
 namespace {
 
 std::atomic<FindFirstFileExFunction> findFirstFileEx{&FindFirstFileExW};
@@ -38,7 +36,7 @@ std::u16string Reason(DWORD error) {
 }
 
 [[noreturn]] void ThrowOpenError(const std::u16string& path, DWORD error) {
-  throw EFOpenError(u"Datei " + path + u" kann nicht geöffnet werden. " + Reason(error));
+  throw OpenError(path, Reason(error));
 }
 
 // FindExInfoBasic and FIND_FIRST_EX_LARGE_FETCH save time but came with Windows 7; Vista refuses them
@@ -89,40 +87,6 @@ uint64_t FileSize(const std::u16string& path) {
   return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-void AppendAnsi(std::string_view bytes, std::u16string& out) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    // MultiByteToWideChar takes int lengths; cut at a line end so no character is split.
-    size_t take = std::min<size_t>(bytes.size() - done, 1u << 30);
-    if (done + take < bytes.size()) {
-      const size_t cut = bytes.substr(done, take).rfind('\n');
-      if (cut != std::string_view::npos) take = cut + 1;
-    }
-    const int units = MultiByteToWideChar(CP_ACP, 0, bytes.data() + done, static_cast<int>(take), nullptr, 0);
-    const size_t at = out.size();
-    out.resize(at + static_cast<size_t>(units));
-    MultiByteToWideChar(CP_ACP, 0, bytes.data() + done, static_cast<int>(take),
-                        reinterpret_cast<wchar_t*>(out.data() + at), units);
-    done += take;
-  }
-}
-
-const std::array<char16_t, 256>* SingleByteAnsiTable() {
-  // Windows-1252 is the usual ANSI page of the labs' systems; other pages go through AppendAnsi.
-  static const std::array<char16_t, 256>* const table = []() -> const std::array<char16_t, 256>* {
-    if (GetACP() != 1252) return nullptr;
-    static std::array<char16_t, 256> decoded{};
-    for (int byte = 0; byte < 256; ++byte) {
-      const char narrow = static_cast<char>(byte);
-      wchar_t wide = 0;
-      MultiByteToWideChar(1252, 0, &narrow, 1, &wide, 1);
-      decoded[byte] = static_cast<char16_t>(wide);
-    }
-    return &decoded;
-  }();
-  return table;
-}
-
 ListingResult ListDirectory(const std::u16string& /*directory*/, const std::u16string& prefix,
                             DirectoryEntrySink& sink) {
   const std::u16string pattern = prefix + u'*';
@@ -168,6 +132,4 @@ void SetFindFirstFileExForTesting(FindFirstFileExFunction function) {
   onlyStandardListing = false;
 }
 
-}  // namespace quillmere::files
-
-#endif
+}  // namespace quillmere

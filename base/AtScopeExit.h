@@ -3,7 +3,7 @@
 
 #include <utility>
 
-namespace quillmere::window {
+namespace quillmere {
 
 template <typename Action>
 class AtScopeExit {
@@ -17,4 +17,4 @@ class AtScopeExit {
   Action action_;
 };
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -1,8 +1,11 @@
-// Loading the walk's files for the search: bytes first, the text when it is needed.
-#include "ParameterFileLoader.h"
+// Loading parameter texts: one file's for LoadParameterText, and a whole search's, which reads ahead
+// and keeps the bytes until the text is needed. Both read with the file layer's ReadWholeFile and
+// decode with DecodeParameterText.
+#include "ParameterTextsOfSearch.h"
 
 #include "FileLayer.h"
 #include "ParameterDecoding.h"
+#include "ParameterText.h"
 
 namespace quillmere {
 namespace {
@@ -15,6 +18,14 @@ constexpr ReadAhead::Limits kReadAheadLimits{};
 
 }  // namespace
 
+std::u16string LoadParameterText(const std::u16string& path) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  std::u16string scratch, text;
+  DecodeParameterText(bytes, SystemAnsiCodePage(), scratch, text);
+  return text;
+}
+
 bool LoadedParameterFile::Contains(const SearchPattern& pattern) {
   if (!decoded_ && pattern.Bytes()) return pattern.Bytes()->OccursIn(bytes_);
   return pattern.Pattern().OccursIn(Text());
@@ -26,16 +37,16 @@ const std::u16string& LoadedParameterFile::Text() {
 }
 
 void LoadedParameterFile::Decode() {
-  DecodeParameterText(bytes_, scratch_, text_);
+  DecodeParameterText(bytes_, ansi_, scratch_, text_);
   decoded_ = true;
 }
 
-ParameterFileLoader::ParameterFileLoader(const FileList& list)
+ParameterTextsOfSearch::ParameterTextsOfSearch(const FileList& list, const AnsiCodePage& ansi)
     : reading_(
-          list.Size(), [&list](size_t i) { return list.Path(i); }, files::FileSize, files::ReadWholeFile,
-          kReadAheadLimits) {}
+          list.Size(), [&list](size_t i) { return list.Path(i); }, FileSize, ReadWholeFile, kReadAheadLimits),
+      file_(ansi) {}
 
-LoadedParameterFile& ParameterFileLoader::LoadNext() {
+LoadedParameterFile& ParameterTextsOfSearch::LoadNext() {
   // The previous file's bytes and text go first: a large file is never held beside the next one.
   file_.decoded_ = false;
   std::string().swap(file_.bytes_);
@@ -43,7 +54,7 @@ LoadedParameterFile& ParameterFileLoader::LoadNext() {
   std::u16string().swap(file_.text_);
   reading_.TakeNext(file_.bytes_);
   const bool singleByte =
-      DetectEncoding(file_.bytes_).encoding == TextEncoding::kAnsi && files::SingleByteAnsiTable();
+      DetectEncoding(file_.bytes_).encoding == TextEncoding::kAnsi && file_.ansi_.SingleByteTable();
   if (!singleByte) file_.Decode();
   return file_;
 }

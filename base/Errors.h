@@ -1,4 +1,4 @@
-// The failures the core raises. Each carries exactly one message text, shown to the user as it stands
+// The failures the program raises. Each carries exactly one message text, shown to the user as it stands
 // (the platform's German texts included), so the message is UTF-16 like every other text here.
 #pragma once
 
@@ -47,7 +47,8 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-// A file too large for the memory left: "Not enough memory to read the file <path>".
+// Memory ran out: a file too large for the memory left ("Not enough memory to read the file <path>"),
+// a folder's listing, or the walk's file list.
 class EOutOfMemory : public Exception {
   using Exception::Exception;
 };

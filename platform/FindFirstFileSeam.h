@@ -4,7 +4,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-namespace quillmere::files {
+namespace quillmere {
 
 using FindFirstFileExFunction = HANDLE(WINAPI*)(LPCWSTR, FINDEX_INFO_LEVELS, LPVOID, FINDEX_SEARCH_OPS,
                                                 LPVOID, DWORD);
@@ -13,6 +13,6 @@ using FindFirstFileExFunction = HANDLE(WINAPI*)(LPCWSTR, FINDEX_INFO_LEVELS, LPV
 // the system's options.
 void SetFindFirstFileExForTesting(FindFirstFileExFunction function);
 
-}  // namespace quillmere::files
+}  // namespace quillmere
 
 #endif
