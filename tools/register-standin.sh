@@ -7,7 +7,7 @@
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
 
-exe=$build/${1:-windows}/tools/flexanalysis-standin/flexanalysis-standin.exe
+exe=$build/${1:-windows}/tools/fixtures/flexanalysis-standin/flexanalysis-standin.exe
 if [ ! -f "$exe" ]; then
   echo "register-standin: $exe is not built" >&2
   exit 1

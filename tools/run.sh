@@ -14,7 +14,7 @@ cmake -S "$root" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmak
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/windows" -j2 --target Quillmere flexanalysis-standin window-probe >/dev/null
 "$root/tools/register-standin.sh"
-exe=$build/windows/window/Quillmere.exe
+exe=$build/windows/programs/quillmere/Quillmere.exe
 probe=$build/windows/tests/packaging/window-probe.exe
 
 demo=$build/demo-spectra

@@ -38,7 +38,7 @@ fi
 ln -sfn "$work/drive-d" "$WINEPREFIX/dosdevices/d:"
 rm -f "$WINEPREFIX/dosdevices/z:"
 mkdir -p "$WINEPREFIX/drive_c/screenshots"
-cp "$build/windows/window/Quillmere.exe" "$build/windows/tools/flexanalysis-standin/flexanalysis-standin.exe" \
+cp "$build/windows/programs/quillmere/Quillmere.exe" "$build/windows/tools/fixtures/flexanalysis-standin/flexanalysis-standin.exe" \
   "$build/windows/tests/packaging/window-probe.exe" "$WINEPREFIX/drive_c/screenshots/"
 exe='C:\screenshots\Quillmere.exe'
 standin='C:\screenshots\flexanalysis-standin.exe'

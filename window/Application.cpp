@@ -3,7 +3,7 @@
 
 #include <commctrl.h>
 
-namespace quillmere::window {
+namespace quillmere {
 
 TApplication::TApplication() {
   const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX),
@@ -41,4 +41,4 @@ void TApplication::Run() {
   }
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -12,7 +12,7 @@
 #include "ComApartment.h"
 #include "ErrorBox.h"
 
-namespace quillmere::window {
+namespace quillmere {
 
 class TApplication {
  public:
@@ -43,4 +43,4 @@ class TApplication {
   bool terminated_ = false;
 };
 
-}  // namespace quillmere::window
+}  // namespace quillmere

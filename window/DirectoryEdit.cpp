@@ -9,7 +9,7 @@
 #include "Layout.h"
 #include "WideText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 constexpr int kButtonWidth = 21;
@@ -192,4 +192,4 @@ void TJvDirectoryEdit::LayOutButton() {
   SendMessageW(Handle(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, width));
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -13,7 +13,7 @@
 #include "UniqueAny.h"
 #include "Wnd.h"
 
-namespace quillmere::window {
+namespace quillmere {
 
 // The folder the browser starts in: the field's text, else the initial folder, else "\"; and "\"
 // whenever the folder so found is no existing directory.
@@ -89,4 +89,4 @@ class TJvDirectoryEdit final : public quillmere::Wnd {
   ChangeHandler onChange_;
 };
 
-}  // namespace quillmere::window
+}  // namespace quillmere

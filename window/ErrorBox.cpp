@@ -5,7 +5,7 @@
 #include "ExecutablePath.h"
 #include "WideText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 std::u16string FromUtf8(const char* text) {
@@ -54,4 +54,4 @@ std::u16string ProgramTitle(std::u16string_view executablePath) {
   return title;
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace quillmere::window {
+namespace quillmere {
 
 // Shows the box for the failure, modal to owner (none: a box of its own), and returns once it is
 // answered.
@@ -27,4 +27,4 @@ std::u16string WithFullStop(std::u16string text);
 // stop, every character after the first lower-cased ("C:\x\QUILLMERE.EXE" gives "Quillmere").
 std::u16string ProgramTitle(std::u16string_view executablePath);
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -12,7 +12,7 @@
 #include "UniqueAny.h"
 #include "WideText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 using UniqueItemList = UniqueCoTaskMem<PIDLIST_ABSOLUTE>;
@@ -141,4 +141,4 @@ FolderChoice BrowseForFolder(HWND owner, const std::u16string& instruction,
   return {true, ParsingName(item.Get())};
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

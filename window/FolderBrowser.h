@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace quillmere::window {
+namespace quillmere {
 
 struct FolderChoice {
   bool Accepted = false;
@@ -21,4 +21,4 @@ struct FolderChoice {
 FolderChoice BrowseForFolder(HWND owner, const std::u16string& instruction,
                              const std::u16string& startingFolder);
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -3,7 +3,7 @@
 
 #include <commctrl.h>
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 constexpr RECT At(int left, int top, int width, int height) {
@@ -52,4 +52,4 @@ const StartDirectoryDescription kStartDirectory{
     u"Software\\Quillmere",
 };
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -11,7 +11,7 @@
 
 #include "RowText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 
 enum class ControlId : int {
   // Numbered above IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc.
@@ -72,4 +72,4 @@ struct StartDirectoryDescription {
 };
 extern const StartDirectoryDescription kStartDirectory;
 
-}  // namespace quillmere::window
+}  // namespace quillmere

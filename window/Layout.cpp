@@ -5,7 +5,7 @@
 
 #include "FormDescription.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 // One axis: [start, end) designed in a length of designLength, placed in a length of length.
@@ -37,4 +37,4 @@ RECT Anchored(const RECT& designBounds, SIZE designSize, SIZE clientSize, unsign
   return bounds;
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-namespace quillmere::window {
+namespace quillmere {
 
 constexpr int kDesignDpi = 96;
 
@@ -17,4 +17,4 @@ RECT Scale(const RECT& bounds, int dpi) noexcept;
 // stays where it was designed. Sizes never go below zero.
 RECT Anchored(const RECT& designBounds, SIZE designSize, SIZE clientSize, unsigned anchors) noexcept;
 
-}  // namespace quillmere::window
+}  // namespace quillmere

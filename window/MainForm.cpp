@@ -12,7 +12,7 @@
 #include "Layout.h"
 #include "WideText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"QuillmereMainForm";
@@ -262,4 +262,4 @@ LRESULT TfrmMain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return Default(message, wParam, lParam);
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -23,7 +23,7 @@
 #include "UniqueAny.h"
 #include "Wnd.h"
 
-namespace quillmere::window {
+namespace quillmere {
 
 class TApplication;
 
@@ -107,4 +107,4 @@ class TfrmMain final : public quillmere::Wnd {
   HWND lastFocus_ = nullptr;
 };
 
-}  // namespace quillmere::window
+}  // namespace quillmere

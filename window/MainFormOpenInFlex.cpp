@@ -2,7 +2,7 @@
 #include "MainForm.h"
 #include "OpenInFlex.h"
 
-namespace quillmere::window {
+namespace quillmere {
 
 namespace {
 
@@ -24,4 +24,4 @@ void TfrmMain::btnOpenInFlexClick(HWND) {
   quillmere::OpenSelectedSpectra(ListRows(JvListView1), Application_FA1);
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -11,7 +11,7 @@
 #include "Search.h"
 #include "WideText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 // Drawing the list after every added row would cost more than the search itself, so while a search
@@ -56,4 +56,4 @@ void TfrmMain::btnSearchClick(HWND Sender) {
       JvListView1);
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

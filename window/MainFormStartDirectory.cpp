@@ -3,7 +3,7 @@
 // from the settings storage when the window is shown and written when it is closed.
 #include "MainForm.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 constexpr char16_t kLastPath[] = u"LastPath";
@@ -34,4 +34,4 @@ void TfrmMain::JvDirectoryEditAfterDialog(HWND, std::u16string& Name, bool& Acti
   if (Action) JvSearchFiles1.RootDirectory = Name;
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

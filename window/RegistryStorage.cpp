@@ -9,7 +9,7 @@
 #include "UniqueAny.h"
 #include "WideText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 bool IsTextKind(DWORD kind) { return kind == REG_SZ || kind == REG_EXPAND_SZ || kind == REG_BINARY; }
@@ -78,4 +78,4 @@ void TJvAppRegistryStorage::WriteString(const std::u16string& valueName, const s
   }
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

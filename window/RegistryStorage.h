@@ -9,7 +9,7 @@
 
 #include "Errors.h"
 
-namespace quillmere::window {
+namespace quillmere {
 
 // The registry refused a write; the message names the key the way the user reads it.
 class ERegistryWriteError : public Exception {
@@ -36,4 +36,4 @@ class TJvAppRegistryStorage {
   std::u16string regRootName_;
 };
 
-}  // namespace quillmere::window
+}  // namespace quillmere

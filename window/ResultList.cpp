@@ -16,7 +16,7 @@
 #include "UniqueAny.h"
 #include "WideText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 // Posted when a row is added to the empty list; wParam is that row's serial.
@@ -297,4 +297,4 @@ LRESULT TJvListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return Default(message, wParam, lParam);
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

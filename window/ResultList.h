@@ -20,7 +20,7 @@
 #include "Search.h"
 #include "Wnd.h"
 
-namespace quillmere::window {
+namespace quillmere {
 
 class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSink {
  public:
@@ -93,4 +93,4 @@ class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSi
   std::optional<int> reverseMarker_;
 };
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -7,7 +7,7 @@
 
 #include "WideText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 bool IsBlank(std::u16string_view text) noexcept {
@@ -37,4 +37,4 @@ int CompareForColumn(const ResultRow& a, const ResultRow& b, int column) noexcep
   return CompareValues(*x, *y);
 }
 
-}  // namespace quillmere::window
+}  // namespace quillmere

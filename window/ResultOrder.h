@@ -10,7 +10,7 @@
 
 #include "ResultRow.h"
 
-namespace quillmere::window {
+namespace quillmere {
 
 // lstrcmpW of the two captions: negative, zero or positive.
 int CompareCaptions(const ResultRow& a, const ResultRow& b) noexcept;
@@ -23,4 +23,4 @@ int CompareForColumn(const ResultRow& a, const ResultRow& b, int column) noexcep
 // the others compare by code units.
 int CompareValues(std::u16string_view x, std::u16string_view y) noexcept;
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace quillmere::window {
+namespace quillmere {
 
 struct ResultRow {
   std::u16string Caption;
@@ -21,4 +21,4 @@ struct ResultRow {
   }
 };
 
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -39,8 +39,8 @@ configure "$build/release"
 cmake --build "$build/release" -j2 --target quillmere-find acqus-floor slowfs >/dev/null
 configure "$build/release-one-thread" -DQUILLMERE_WORKER_THREADS=OFF
 cmake --build "$build/release-one-thread" -j2 --target quillmere-find >/dev/null
-find_tool=$build/release/tools/quillmere-find/quillmere-find
-one_thread_tool=$build/release-one-thread/tools/quillmere-find/quillmere-find
+find_tool=$build/release/programs/quillmere-find/quillmere-find
+one_thread_tool=$build/release-one-thread/programs/quillmere-find/quillmere-find
 floor_tool=$build/release/bench/core/acqus-floor
 slowfs_tool=$build/release/bench/slowfs/slowfs
 if wants wine; then
@@ -211,8 +211,8 @@ if wants wine; then
   wine_started=1
   windows_tree="Z:${tree//\//\\}"
   wine_tools=(
-    "quillmere-find.exe|wine $build/windows-bench/tools/quillmere-find/quillmere-find.exe $windows_tree $text"
-    "quillmere-find.exe, one thread|wine $build/windows-one-thread/tools/quillmere-find/quillmere-find.exe $windows_tree $text"
+    "quillmere-find.exe|wine $build/windows-bench/programs/quillmere-find/quillmere-find.exe $windows_tree $text"
+    "quillmere-find.exe, one thread|wine $build/windows-one-thread/programs/quillmere-find/quillmere-find.exe $windows_tree $text"
   )
   # shellcheck disable=SC2086
   measure ${wine_tools[0]#*|}  # the first Wine process of a session starts slowly

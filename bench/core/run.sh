@@ -13,7 +13,7 @@ spectra=${2:-20000}
 release=$build/release
 cmake -S "$root" -B "$release" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$release" -j2 --target quillmere-find acqus-floor acqus-match-bench >/dev/null
-find_tool=$release/tools/quillmere-find/quillmere-find
+find_tool=$release/programs/quillmere-find/quillmere-find
 floor_tool=$release/bench/core/acqus-floor
 
 tree=$build/bench-tree

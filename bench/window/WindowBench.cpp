@@ -24,7 +24,7 @@
 
 namespace {
 
-using quillmere::window::ResultRow;
+using quillmere::ResultRow;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
@@ -45,8 +45,8 @@ std::vector<std::u16string> Captions(int count) {
 }
 
 int CALLBACK ByCaption(LPARAM a, LPARAM b, LPARAM) {
-  return quillmere::window::CompareCaptions(*reinterpret_cast<const ResultRow*>(a),
-                                            *reinterpret_cast<const ResultRow*>(b));
+  return quillmere::CompareCaptions(*reinterpret_cast<const ResultRow*>(a),
+                                    *reinterpret_cast<const ResultRow*>(b));
 }
 
 // The list as a list view that sorts itself on every caption set would keep it.
@@ -75,7 +75,7 @@ double BaselineAdd(HWND parent, const std::vector<std::u16string>& captions) {
   return seconds;
 }
 
-double OwnAdd(quillmere::window::TfrmMain& form, const std::vector<std::u16string>& captions) {
+double OwnAdd(quillmere::TfrmMain& form, const std::vector<std::u16string>& captions) {
   form.JvListView1.BeginUpdate();  // as during a search
   const auto start = Clock::now();
   for (const std::u16string& caption : captions) {
@@ -89,9 +89,9 @@ double OwnAdd(quillmere::window::TfrmMain& form, const std::vector<std::u16strin
   return seconds;
 }
 
-bool InCaptionOrder(const quillmere::window::TJvListView& list) {
+bool InCaptionOrder(const quillmere::TJvListView& list) {
   for (int i = 1; i < list.RowCount(); ++i) {
-    if (quillmere::window::CompareCaptions(list.Row(i - 1), list.Row(i)) > 0) return false;
+    if (quillmere::CompareCaptions(list.Row(i - 1), list.Row(i)) > 0) return false;
   }
   return true;
 }
@@ -103,8 +103,8 @@ size_t PeakMemoryKb() {
 }
 
 int Add(int count) {
-  quillmere::window::TApplication application;
-  quillmere::window::TfrmMain form(application);
+  quillmere::TApplication application;
+  quillmere::TfrmMain form(application);
   const std::vector<std::u16string> captions = Captions(count);
   const double own = OwnAdd(form, captions);
   if (!InCaptionOrder(form.JvListView1) || form.JvListView1.RowCount() != count) {
@@ -120,8 +120,8 @@ int Add(int count) {
 }
 
 int Search(const wchar_t* root, const wchar_t* text) {
-  quillmere::window::TApplication application;
-  quillmere::window::TfrmMain form(application);
+  quillmere::TApplication application;
+  quillmere::TfrmMain form(application);
   form.Show(SW_SHOWNORMAL);
   application.ProcessMessages();
   form.SetStartDirectory(quillmere::FromWide(root));

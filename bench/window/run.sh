@@ -16,7 +16,7 @@ cmake -S "$root" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmak
   -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/windows" -j2 --target window-bench quillmere-find >/dev/null
 bench=$build/windows/bench/window/window-bench.exe
-find_tool=$build/windows/tools/quillmere-find/quillmere-find.exe
+find_tool=$build/windows/programs/quillmere-find/quillmere-find.exe
 
 tree=$build/bench-tree
 if [ "$(cat "$tree/.spectra" 2>/dev/null)" != "$rows" ]; then

@@ -19,12 +19,12 @@
 #include "Utf.h"
 #include "WideText.h"
 
-namespace quillmere::flexanalysis::testing {
+namespace quillmere {
 namespace {
 
-using quillmere::standin::StandinAnalyses;
-using quillmere::standin::StandinAnalysis;
-using quillmere::standin::StandinApplication;
+using quillmere::StandinAnalyses;
+using quillmere::StandinAnalysis;
+using quillmere::StandinApplication;
 
 // A code that no system knows a text for.
 constexpr HRESULT kCodeWithoutText = static_cast<HRESULT>(0xA0001234);
@@ -346,4 +346,4 @@ TEST_F(InProcessLink, KeepsItsConnectionWhenVisibleFailsOtherwise) {
 }
 
 }  // namespace
-}  // namespace quillmere::flexanalysis::testing
+}  // namespace quillmere

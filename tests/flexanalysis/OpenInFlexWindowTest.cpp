@@ -12,10 +12,10 @@
 #include "Utf.h"
 #include "WindowTestSupport.h"
 
-namespace quillmere::flexanalysis::testing {
+namespace quillmere {
 namespace {
 
-class OpenInFlexWindow : public quillmere::window::testing::MainFormTest {
+class OpenInFlexWindow : public quillmere::MainFormTest {
  protected:
   OpenInFlexWindow() {
     // No timed events: the error box watcher closes boxes with a message sent from its own thread,
@@ -32,7 +32,7 @@ class OpenInFlexWindow : public quillmere::window::testing::MainFormTest {
   // A spectrum in folder, with its fid beside the acqus; returns the acqus path.
   std::u16string AddSpectrum(const std::u16string& folder, const std::u16string& name = u"acqus") {
     tree.Write(folder + u"/fid", "raw data");
-    return tree.Write(folder + u"/" + name, quillmere::window::testing::Acqus("comment", "2024-03-01", "1"));
+    return tree.Write(folder + u"/" + name, quillmere::Acqus("comment", "2024-03-01", "1"));
   }
   // Searches the scratch tree and lets the list select its first hit, as it does at the next pump.
   void SearchAll() {
@@ -109,18 +109,18 @@ TEST_F(OpenInFlexWindow, TheSecondOfThreeFailingShowsOneMessageAndTheButtonWorks
   ASSERT_TRUE(DeleteFileW(reinterpret_cast<const wchar_t*>(tree.Path(u"2/fid").c_str())));
 
   ClickOpen();
-  const std::vector<quillmere::window::testing::ErrorBox> shown = boxes.Take();
+  const std::vector<quillmere::ErrorBox> shown = boxes.Take();
   ASSERT_EQ(shown.size(), 1u);
   // Wine does not carry a local server's error description to the caller; Windows does.
   const std::u16string described = u"Cannot open '" + tree.Path(u"2/fid") + u"': there is no such file.";
   const std::u16string system = OleErrorText(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) + u".";
   EXPECT_TRUE(shown[0].Text == described || shown[0].Text == system) << ToUtf8(shown[0].Text);
-  EXPECT_EQ(shown[0].Icon, quillmere::window::testing::BoxIcon::Error);
+  EXPECT_EQ(shown[0].Icon, quillmere::BoxIcon::Error);
   EXPECT_EQ(shown[0].Owner, Form().Handle());
   // Opening changes none of the window's states: both buttons work and the arrow shows.
   EXPECT_TRUE(shown[0].SearchEnabled);
   EXPECT_TRUE(shown[0].OpenEnabled);
-  EXPECT_EQ(shown[0].WindowPointer, quillmere::window::testing::Pointer::Arrow);
+  EXPECT_EQ(shown[0].WindowPointer, quillmere::Pointer::Arrow);
   EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{FidOf(0), FidOf(1)}));
   EXPECT_EQ(log.Count("Visible"), 1u);
 
@@ -166,7 +166,7 @@ TEST_F(OpenInFlexWindowOtherBitness, AFailingOpenShowsItsMessage) {
   ASSERT_TRUE(DeleteFileW(reinterpret_cast<const wchar_t*>(tree.Path(u"1/fid").c_str())));
 
   ClickOpen();
-  const std::vector<quillmere::window::testing::ErrorBox> shown = boxes.Take();
+  const std::vector<quillmere::ErrorBox> shown = boxes.Take();
   ASSERT_EQ(shown.size(), 1u);
   const std::u16string described = u"Cannot open '" + tree.Path(u"1/fid") + u"': there is no such file.";
   const std::u16string system = OleErrorText(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) + u".";
@@ -175,4 +175,4 @@ TEST_F(OpenInFlexWindowOtherBitness, AFailingOpenShowsItsMessage) {
 }
 
 }  // namespace
-}  // namespace quillmere::flexanalysis::testing
+}  // namespace quillmere

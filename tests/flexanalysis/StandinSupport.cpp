@@ -14,7 +14,7 @@
 #include "Utf.h"
 #include "WideText.h"
 
-namespace quillmere::flexanalysis::testing {
+namespace quillmere {
 
 namespace {
 
@@ -29,7 +29,7 @@ std::wstring TempFileName() {
 BOOL CALLBACK CollectStandinWindow(HWND window, LPARAM windows) {
   wchar_t name[64];
   if (GetClassNameW(window, name, std::size(name)) &&
-      std::wstring_view(name) == quillmere::standin::StandinWindow::kClassName) {
+      std::wstring_view(name) == quillmere::StandinWindow::kClassName) {
     reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
   }
   return TRUE;
@@ -179,4 +179,4 @@ std::string Spectra::Fid(const std::u16string& acqus) {
   return ToUtf8(acqus.substr(0, acqus.size() - std::u16string_view(u"acqus").size()) + u"fid");
 }
 
-}  // namespace quillmere::flexanalysis::testing
+}  // namespace quillmere

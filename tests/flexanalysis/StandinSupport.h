@@ -16,10 +16,7 @@
 #include "TempTree.h"
 #include "UniqueAny.h"
 
-namespace quillmere::flexanalysis::testing {
-
-using quillmere::PumpFor;
-using quillmere::PumpUntil;
+namespace quillmere {
 
 struct LogLine {
   std::string Name;
@@ -95,4 +92,4 @@ class FakeRows final : public SpectrumRowView {
   std::vector<std::pair<bool, std::u16string>> rows_;
 };
 
-}  // namespace quillmere::flexanalysis::testing
+}  // namespace quillmere

@@ -15,7 +15,7 @@
 #include "Utf.h"
 #include "WideText.h"
 
-namespace quillmere::flexanalysis::testing {
+namespace quillmere {
 namespace {
 
 class StandinProcess : public ::testing::Test {
@@ -234,4 +234,4 @@ TEST_F(StandinProcessOtherBitness, RegisteringThisOneAfterwardsReplacesItInBothV
 }
 
 }  // namespace
-}  // namespace quillmere::flexanalysis::testing
+}  // namespace quillmere

@@ -23,7 +23,7 @@
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 namespace fs = std::filesystem;
@@ -427,7 +427,7 @@ TEST_F(DirectoryEditTest, PlaceWithoutAFileSystemPathGivesItsParsingNameAndKeeps
 
 // Presses a chord and lets the field handle it.
 void PressChord(std::initializer_list<WORD> chord) {
-  testing::PressKeys(chord);
+  PressKeys(chord);
   PumpPending();
 }
 
@@ -459,4 +459,4 @@ TEST_F(DirectoryEditTest, TheButtonAndExactlyAltDownOpenTheBrowser) {
 }
 
 }  // namespace
-}  // namespace quillmere::window
+}  // namespace quillmere

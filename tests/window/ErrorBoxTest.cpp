@@ -11,7 +11,7 @@
 #include "WindowTestSupport.h"
 #include "Wnd.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 template <typename Failure>
@@ -50,10 +50,6 @@ TEST(ProgramTitle, IsTheFileNameUpToItsFirstStopWithTheRestLowerCased) {
   EXPECT_EQ(ProgramTitle(u"c:\\bin\\quill.mere.exe"), u"quill");
   EXPECT_EQ(ProgramTitle(u"noextension"), u"noextension");
 }
-
-using testing::BoxIcon;
-using testing::ErrorBox;
-using testing::MainFormTest;
 
 // Ctrl+C while another program holds the clipboard open: the list has no failure handler of its own.
 TEST_F(MainFormTest, AControlsFailureGoesUpToTheMainWindowsErrorBox) {
@@ -111,4 +107,4 @@ TEST_F(MainFormTest, AFailureGoesUpPastWindowsThatAreNoWndUnlessItsWndHasAHandle
 }
 
 }  // namespace
-}  // namespace quillmere::window
+}  // namespace quillmere

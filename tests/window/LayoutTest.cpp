@@ -4,7 +4,7 @@
 #include "FormDescription.h"
 #include "Layout.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 bool operator==(const RECT& a, const RECT& b) {
@@ -43,4 +43,4 @@ TEST(Layout, AnchorsKeepTheDistancesToTheirEdges) {
 }
 
 }  // namespace
-}  // namespace quillmere::window
+}  // namespace quillmere

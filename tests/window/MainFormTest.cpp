@@ -17,7 +17,7 @@
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
-namespace quillmere::window::testing {
+namespace quillmere {
 namespace {
 
 RECT ClientBounds(HWND control) {
@@ -480,4 +480,4 @@ TEST_F(MainFormTest, ClosingDuringASearchStoresAtOnceAndEndsWhenTheSearchHasEnde
 }
 
 }  // namespace
-}  // namespace quillmere::window::testing
+}  // namespace quillmere

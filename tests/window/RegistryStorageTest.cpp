@@ -13,7 +13,7 @@
 #include "UniqueAny.h"
 #include "WideText.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 std::vector<BYTE> Bytes(const std::u16string& text, bool terminated) {
@@ -161,4 +161,4 @@ TEST_F(RegistryStorageTest, KeyThatCannotBeOpenedForWritingIsReported) {
 }
 
 }  // namespace
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -7,7 +7,7 @@
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
-namespace quillmere::window::testing {
+namespace quillmere {
 namespace {
 
 using Texts = std::vector<std::u16string>;
@@ -315,4 +315,4 @@ TEST_F(ResultListTest, DoubleClickAndEnterDoNothing) {
 }
 
 }  // namespace
-}  // namespace quillmere::window::testing
+}  // namespace quillmere

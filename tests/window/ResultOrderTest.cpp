@@ -3,7 +3,7 @@
 
 #include "ResultOrder.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
@@ -48,4 +48,4 @@ TEST(ResultOrder, CaptionOrderIsTheLocaleCollation) {
 }
 
 }  // namespace
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -7,7 +7,7 @@
 
 #include "WindowTestSupport.h"
 
-namespace quillmere::window::testing {
+namespace quillmere {
 namespace {
 
 void PutOnClipboard(const std::wstring& text) {
@@ -39,4 +39,4 @@ TEST_F(SearchTextTest, APastedTextLongerThanTheEditDefaultIsKeptAndSoughtWhole) 
 }
 
 }  // namespace
-}  // namespace quillmere::window::testing
+}  // namespace quillmere

@@ -25,7 +25,7 @@
 #include "WideText.h"
 #include "WindowTestSupport.h"
 
-namespace quillmere::window {
+namespace quillmere {
 namespace {
 
 constexpr wchar_t kKey[] = L"Software\\Quillmere";
@@ -74,7 +74,7 @@ class StartDirectoryTest : public ::testing::Test {
     return true;
   }
 
-  testing::ErrorBoxWatcher boxes_;
+  ErrorBoxWatcher boxes_;
   TApplication application_;
 };
 
@@ -139,12 +139,12 @@ TEST_F(StartDirectoryTest, AFailedWriteIsShownAndTheWindowStillCloses) {
 // A folder dropped onto the field while a search runs is the next search's root, not this one's.
 TEST_F(StartDirectoryTest, ADropInTheSearchsFirstPumpLeavesTheRunningSearchOnItsRoot) {
   quillmere::TempTree tree;
-  tree.Write(u"clicked/a/acqus", testing::Acqus("clicked", "2024-01-01", "1"));
-  tree.Write(u"dropped/b/acqus", testing::Acqus("dropped", "2024-01-01", "1"));
+  tree.Write(u"clicked/a/acqus", Acqus("clicked", "2024-01-01", "1"));
+  tree.Write(u"dropped/b/acqus", Acqus("dropped", "2024-01-01", "1"));
   auto form = ShowForm();
   form->SetStartDirectory(tree.Path(u"clicked"));
   SetWindowTextW(form->edSearchText, L"##TITLE");
-  testing::AtNextPump atNextPump;
+  AtNextPump atNextPump;
   atNextPump.Queue(
       [&] { SendMessageW(form->JvDirectoryEdit.Handle(), WM_DROPFILES, DropOf(tree.Path(u"dropped")), 0); });
   SendMessageW(form->btnSearch, BM_CLICK, 0, 0);
@@ -173,7 +173,7 @@ class StartDirectoryFieldTest : public ::testing::Test {
 
 std::u16string ClipboardAfter(TApplication& application) {
   application.ProcessMessages();
-  return testing::ClipboardText();
+  return ClipboardText();
 }
 
 TEST_F(StartDirectoryFieldTest, LooksLikeANormalFieldAndRefusesEveryEdit) {
@@ -198,7 +198,7 @@ TEST_F(StartDirectoryFieldTest, LooksLikeANormalFieldAndRefusesEveryEdit) {
   };
   for (const auto& keys : edits) {
     SendMessageW(field_, EM_SETSEL, 0, -1);
-    testing::PressKeys(keys);
+    PressKeys(keys);
     application_.ProcessMessages();
     EXPECT_EQ(form_->JvDirectoryEdit.Text(), u"C:\\data\\run1") << "key " << *keys.begin();
   }
@@ -207,7 +207,7 @@ TEST_F(StartDirectoryFieldTest, LooksLikeANormalFieldAndRefusesEveryEdit) {
   EXPECT_EQ(form_->JvSearchFiles1.RootDirectory, u"C:\\data\\run1");
 
   SendMessageW(field_, EM_SETSEL, 3, 7);
-  testing::PressKeys({VK_CONTROL, 'C'});
+  PressKeys({VK_CONTROL, 'C'});
   EXPECT_EQ(ClipboardAfter(application_), u"data");
 }
 
@@ -242,7 +242,7 @@ TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
   // Alt+Down from the keyboard, through the application's own message loop.
   SetForegroundWindow(form_->Handle());
   SetFocus(field_);
-  testing::PressKeys({VK_MENU, VK_DOWN});
+  PressKeys({VK_MENU, VK_DOWN});
   application_.ProcessMessages();
   watcher.join();
   ASSERT_TRUE(answered);
@@ -252,4 +252,4 @@ TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
 }
 
 }  // namespace
-}  // namespace quillmere::window
+}  // namespace quillmere

@@ -9,7 +9,7 @@
 #include "Utf.h"
 #include "WideText.h"
 
-namespace quillmere::window::testing {
+namespace quillmere {
 namespace {
 
 constexpr UINT kRunQueuedAction = WM_APP + 40;
@@ -314,4 +314,4 @@ ErrorBox MainFormTest::ExpectOneErrorBox(const std::u16string& text) {
   return seen[0];
 }
 
-}  // namespace quillmere::window::testing
+}  // namespace quillmere

@@ -5,8 +5,8 @@
 // clicks; the pointer over the window.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <initializer_list>
@@ -22,7 +22,7 @@
 #include "MainForm.h"
 #include "TempTree.h"
 
-namespace quillmere::window::testing {
+namespace quillmere {
 
 // The bytes of an acqus file with these values. Every such file contains "##TITLE= spectrum".
 std::string Acqus(std::string_view comment, std::string_view date, std::string_view polarity);
@@ -146,4 +146,4 @@ class MainFormTest : public ::testing::Test {
   AtNextPump atNextPump;
 };
 
-}  // namespace quillmere::window::testing
+}  // namespace quillmere

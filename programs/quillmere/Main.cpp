@@ -10,13 +10,13 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
   try {
-    quillmere::window::TApplication application;
-    quillmere::window::TfrmMain frmMain(application);
+    quillmere::TApplication application;
+    quillmere::TfrmMain frmMain(application);
     frmMain.Show(showCommand);
     application.Run();
   } catch (...) {
     // Only a failure before the event loop gets here; the window is gone by now.
-    quillmere::window::ShowErrorBox(nullptr, std::current_exception());
+    quillmere::ShowErrorBox(nullptr, std::current_exception());
     return 1;
   }
   return 0;
