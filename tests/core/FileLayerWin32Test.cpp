@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "CollectedRows.h"
 #include "Errors.h"
 #include "FindFirstFileSeam.h"
 #include "ParameterText.h"
 #include "ReferenceWalk.h"
 #include "Search.h"
-#include "SpectrumRowList.h"
 #include "TempTree.h"
 #include "UniqueAny.h"
 #include "WalkBothWays.h"
@@ -118,7 +118,7 @@ TEST(AnsiCodePage1251Test, FilesWithoutAMarkDecodeAndMatchInThatCodePage) {
   const std::u16string path = tree.Write(u"acqus", "##$CMT1= <\xC0\xE1\xE2 \x80\x88>\r\n##$POLARI= 0\r\n");
   EXPECT_EQ(LoadParameterText(path), u"##$CMT1= <\u0410\u0431\u0432 \u0402\u20AC>\r\n##$POLARI= 0\r\n");
 
-  SpectrumRowList rows;
+  CollectedRows rows;
   SearchSpectra(
       tree.Root(), [] { return u"\u0430\u0411\u0412"; }, {}, rows);
   ASSERT_EQ(rows.Rows().size(), 1u);

@@ -8,7 +8,7 @@
 #include "ParameterText.h"
 #include "ReadSeam.h"
 #include "Search.h"
-#include "SpectrumRowList.h"
+#include "CollectedRows.h"
 #include "TempTree.h"
 #include "Utf.h"
 
@@ -176,7 +176,7 @@ TEST(LoadParameterTextTest, FileReadInShortPiecesLoadsWholeAndIsSearchedWhole) {
   const std::u16string path = tree.Write(u"acqus", bytes);
   const ReadsInPieces pieces;
   const std::u16string text = LoadParameterText(path);
-  SpectrumRowList rows;
+  CollectedRows rows;
   SearchSpectra(
       tree.Root(), [] { return u"listeria"; }, {}, rows);
   EXPECT_EQ(text.size(), bytes.size());

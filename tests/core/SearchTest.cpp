@@ -13,9 +13,9 @@
 #endif
 
 #include "AllocationProbe.h"
+#include "CollectedRows.h"
 #include "Errors.h"
 #include "Search.h"
-#include "SpectrumRowList.h"
 #include "TempTree.h"
 #include "Walk.h"
 #ifdef _WIN32
@@ -88,7 +88,7 @@ class Unopenable {
 
 TEST(SpectrumSearchTest, EmptyStartDirectoryDoesNothing) {
   Probe probe{{}, {u"x"}};
-  SpectrumRowList rows;
+  CollectedRows rows;
   SearchSpectra(u"", probe.Source(), probe.Pumper(), rows);
   EXPECT_TRUE(probe.calls.empty());
   EXPECT_TRUE(rows.Rows().empty());
@@ -98,7 +98,7 @@ TEST(SpectrumSearchTest, HitGetsPathAndValuesFromTheTextAsLoaded) {
   const TempTree tree;
   const std::u16string path = tree.Write(u"plate/A1/1/1SLin/acqus", kSpectrum);
   tree.Write(u"plate/A2/1/1SLin/acqus", "##$CMT1= <other>\r\n##$POLARI= 0\r\n");
-  SpectrumRowList rows;
+  CollectedRows rows;
   SearchSpectra(
       tree.Root(), [] { return u"SUBTILIS"; }, {}, rows);
 
@@ -115,7 +115,7 @@ TEST(SpectrumSearchTest, PumpsOnceBeforeTheWalkThenOncePerFileBeforeAsking) {
   const auto paths = WriteChain(tree, {kSpectrum, kSpectrum, kSpectrum});
   // The search field changes while the search runs: the new text applies from the next file on.
   Probe probe{{}, {u"subtilis", u"no such text", u"plate 7"}, paths};
-  SpectrumRowList rows;
+  CollectedRows rows;
   SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
 
   EXPECT_EQ(probe.calls, (std::vector<std::string>{"pump", "pump", "ask", "pump", "ask", "pump", "ask"}));
@@ -127,7 +127,7 @@ TEST(SpectrumSearchTest, PumpsOnceBeforeTheWalkThenOncePerFileBeforeAsking) {
 TEST(SpectrumSearchTest, EmptySearchTextMatchesNothingButStillLoadsEveryFile) {
   const TempTree tree;
   WriteChain(tree, {kSpectrum, "\xEF\xBB\xBF\xFF"});
-  SpectrumRowList rows;
+  CollectedRows rows;
   EXPECT_THROW(SearchSpectra(
                    tree.Root(), [] { return u""; }, {}, rows),
                EEncodingError);
@@ -139,7 +139,7 @@ TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
   const auto paths =
       WriteChain(tree, {kSpectrum, "##$POLARI= 0\r\n", "\xEF\xBB\xBF\xC3", kSpectrum, kSpectrum});
   Probe probe{{}, {u"subtilis"}};
-  SpectrumRowList rows;
+  CollectedRows rows;
   try {
     SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
     FAIL() << "no failure";
@@ -162,7 +162,7 @@ TEST(SpectrumSearchTest, OpenFailureEndsTheSearchAtItsFileWhateverWasReadAhead) 
   const auto paths = WriteChain(tree, {kSpectrum, kSpectrum, kSpectrum, kSpectrum, kSpectrum});
   const Unopenable third(paths[2]);
   Probe probe{{}, {u"subtilis"}};
-  SpectrumRowList rows;
+  CollectedRows rows;
   try {
     SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
     FAIL() << "no failure";
@@ -199,7 +199,7 @@ TEST(SpectrumSearchTest, ManyFilesGiveTheRowsAndPumpsOfTheFileOrder) {
   ASSERT_EQ(expected.size(), 43u);
 
   Probe probe{{}, {u"STAPHYLOCOCCUS"}};
-  SpectrumRowList rows;
+  CollectedRows rows;
   SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
   std::vector<std::u16string> listed;
   for (const SpectrumRow& row : rows.Rows()) listed.push_back(row.Filename);
@@ -213,7 +213,7 @@ TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
   const TempTree tree;
   const auto paths =
       WriteChain(tree, {"##$CMT1= <a>\r\n##$AQ_DATE= <2020-01-01>\r\n##$POLARI= p\r\n", kSpectrum});
-  SpectrumRowList rows;
+  CollectedRows rows;
   try {
     SearchSpectra(
         tree.Root(), [] { return u"##$"; }, {}, rows);
@@ -233,7 +233,7 @@ TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
 TEST(SpectrumSearchTest, MissingValuesAreEmptyTextsNotLackingOnes) {
   const TempTree tree;
   tree.Write(u"acqus", "##TITLE= nothing else\r\n");
-  SpectrumRowList rows;
+  CollectedRows rows;
   SearchSpectra(
       tree.Root(), [] { return u"title"; }, {}, rows);
   ASSERT_EQ(rows.Rows().size(), 1u);
@@ -247,7 +247,7 @@ TEST(SpectrumSearchTest, LetterCaseIsFoldedAsThePlatformFoldsIt) {
   // "K" as the Kelvin sign, in a UTF-8 file and in a UTF-16 one.
   [[maybe_unused]] const auto paths =
       WriteChain(tree, {"\xEF\xBB\xBF##$CMT1= <5 \xE2\x84\xAA>\r\n", "\xFF\xFE\x2A\x21"});
-  SpectrumRowList rows;
+  CollectedRows rows;
   SearchSpectra(
       tree.Root(), [] { return u"k"; }, {}, rows);
 #ifdef _WIN32
@@ -263,7 +263,7 @@ TEST(SpectrumSearchTest, LetterCaseIsFoldedAsThePlatformFoldsIt) {
 TEST(SpectrumSearchTest, SearchTextWithLineEndsMatchesTheLoadedLines) {
   const TempTree tree;
   const auto paths = WriteChain(tree, {"##$CMT1= <a>\n##$CMT2= <b>", "##$CMT1= <a>##$CMT2= <b>\r\n"});
-  SpectrumRowList rows;
+  CollectedRows rows;
   SearchSpectra(
       tree.Root(), [] { return u"<A>\r\n##$cmt2"; }, {}, rows);
   ASSERT_EQ(rows.Rows().size(), 1u);
@@ -279,7 +279,7 @@ TEST(SpectrumSearchTest, WalkFailingBelowTheStartReadsNothing) {
   tree.Write(u"a/acqus", kSpectrum);
   const std::u16string tooDeep = tree.MakeFolderTooDeepToList(u"a/deep");
   Probe probe{{}, {u"subtilis"}};
-  SpectrumRowList rows;
+  CollectedRows rows;
   try {
     SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
     FAIL() << "no failure";
@@ -315,7 +315,7 @@ TEST(SpectrumSearchTest, HoldsOneLargeFileAtATime) {
   constexpr uint64_t kLarge = 16 << 20;
   WriteSparse(tree, u"d/acqus", "##$CMT1= <first>\r\n", kLarge);
   WriteSparse(tree, u"d/d/acqus", "##$CMT1= <second>\r\n", kLarge);
-  SpectrumRowList rows;
+  CollectedRows rows;
   const AllocationPeak peak;
   SearchSpectra(
       tree.Root(), [] { return u"third"; }, {}, rows);
@@ -347,7 +347,7 @@ TEST(SpectrumSearchTest, LargeFilesAreSearchedAndOneTooLargeFailsNamingIt) {
   }
   expected.push_back(tree.Write(folder + u"d/acqus", kSpectrum));
 
-  SpectrumRowList rows;
+  CollectedRows rows;
   SearchSpectra(
       tree.Path(u"good"), [] { return u"subtilis"; }, {}, rows);
   std::vector<std::u16string> listed;
@@ -361,7 +361,7 @@ TEST(SpectrumSearchTest, LargeFilesAreSearchedAndOneTooLargeFailsNamingIt) {
   const std::u16string large = WriteSparse(tree, u"bad/d/acqus", "##$CMT1= <subtilis>\r\n", kLarge);
   const std::u16string huge = WriteSparse(tree, u"bad/d/d/acqus", "##$CMT1= <subtilis>\r\n", tooLarge);
   tree.Write(u"bad/d/d/d/acqus", kSpectrum);
-  SpectrumRowList badRows;
+  CollectedRows badRows;
   try {
     SearchSpectra(
         tree.Path(u"bad"), [] { return u"subtilis"; }, {}, badRows);
@@ -380,7 +380,7 @@ TEST(SpectrumSearchTest, FailedWalkRaisesNamingTheFolder) {
   const TempTree tree;
   const std::u16string missing = tree.Path(u"gone");
   Probe probe{{}, {u"x"}};
-  SpectrumRowList rows;
+  CollectedRows rows;
   try {
     SearchSpectra(missing, probe.Source(), probe.Pumper(), rows);
     FAIL() << "no failure";

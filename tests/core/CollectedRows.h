@@ -8,7 +8,7 @@
 
 namespace quillmere {
 
-class SpectrumRowList final : public SpectrumRowSink {
+class CollectedRows final : public SpectrumRowSink {
  public:
   void AppendRow(const std::u16string& filename) override { rows_.push_back({filename, {}, {}, {}}); }
   void AddValue(const std::u16string& value) override {
