@@ -5,6 +5,23 @@ build=${QUILLMERE_BUILD:-$root/build}
 export QUILLMERE_BUILD=$build
 export WINEPREFIX=$build/wineprefix
 export WINEDEBUG=-all
+# No crash debugger (a crashed program would wait in `winedbg --auto`) and no desktop menu entries
+# in this machine's home folder.
+export WINEDLLOVERRIDES=winedbg.exe,winemenubuilder.exe=d
+
+# Every Windows program and Wine builtin starts here, with the loader of its own bitness.
+wine_run() { "$root/cmake/wine-run.sh" "$@"; }
+# The Windows path of a Unix path.
+windows_path() { wine_run winepath -w "$1" 2>/dev/null; }
+
+# Makes the Wine prefix $WINEPREFIX unless it exists. Its set-up is started by the 64-bit loader;
+# where 32-bit Wine is installed, Wine runs the prefix's 32-bit part with it.
+make_prefix() {
+  [ -f "$WINEPREFIX/system.reg" ] && return 0
+  mkdir -p "$WINEPREFIX"
+  wine_run wineboot -i </dev/null >/dev/null 2>&1 || true
+  wineserver -w
+}
 
 # Configures and builds one of the builds: native | windows (64-bit) | windows32. Extra arguments go
 # to cmake.
@@ -39,7 +56,7 @@ restart_wine_server() {
   wineserver -k 2>/dev/null || true
   wineserver -w
   wineserver -p 60
-  /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1
+  wine_run cmd.exe /c exit </dev/null >/dev/null 2>&1
 }
 
 stop_display() {

@@ -12,7 +12,7 @@ search_text=${1:-coli}
 "$root/tools/setup.sh" "$build"
 cmake -S "$root" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
   -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build/windows" -j2 --target Quillmere flexanalysis-standin window-probe >/dev/null
+cmake --build "$build/windows" --target Quillmere flexanalysis-standin window-probe >/dev/null
 "$root/tools/register-standin.sh"
 exe=$build/windows/programs/quillmere/Quillmere.exe
 probe=$build/windows/tests/packaging/window-probe.exe
@@ -23,20 +23,20 @@ if [ ! -f "$demo/.complete" ]; then
   "$root/tools/demo-tree.sh" "$demo"
   touch "$demo/.complete"
 fi
-if ! wine reg query 'HKCU\Software\Quillmere' /v LastPath >/dev/null 2>&1; then
-  wine reg add 'HKCU\Software\Quillmere' /v LastPath /t REG_SZ /d "$(winepath -w "$demo")" /f >/dev/null 2>&1
-  echo "run: start directory set to the demo tree $(winepath -w "$demo")"
+if ! wine_run reg query 'HKCU\Software\Quillmere' /v LastPath >/dev/null 2>&1; then
+  wine_run reg add 'HKCU\Software\Quillmere' /v LastPath /t REG_SZ /d "$(windows_path "$demo")" /f >/dev/null 2>&1
+  echo "run: start directory set to the demo tree $(windows_path "$demo")"
 fi
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec wine "$exe"
+  exec "$root/cmake/wine-run.sh" "$exe"
 fi
 
 # No display: a virtual one, a search typed into the window, a screenshot. A Wine server left running
 # in the prefix would make start_display fail, so it ends first.
 wineserver -k 2>/dev/null || true
 start_display
-wine "$exe" &
+wine_run "$exe" &
 window=""
 for _ in $(seq 100); do
   window=$(xdotool search --name '^Quillmere - ' 2>/dev/null | head -1) && [ -n "$window" ] && break
@@ -48,7 +48,7 @@ sleep 1
 # coordinates: without a window manager no frame is drawn, so the X window is the client area.
 click() {  # the probe's path to the control
   local at
-  at=$(wine "$probe" at 'Quillmere - ' "$@")
+  at=$(wine_run "$probe" at 'Quillmere - ' "$@")
   xdotool mousemove --window "$window" $at click 1
 }
 click 'Edit@Search for:'

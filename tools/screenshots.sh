@@ -21,8 +21,6 @@ cmake --build "$build/windows" --target Quillmere flexanalysis-standin window-pr
 
 work=$build/screenshots
 export WINEPREFIX=$work/wineprefix
-# Wine's desktop menu entries would go into this machine's home folder.
-export WINEDLLOVERRIDES=winemenubuilder.exe=d
 mkdir -p "$work" "$out"
 if [ ! -f "$work/drive-d/Spectra/.complete" ]; then
   rm -rf "$work/drive-d"
@@ -31,8 +29,7 @@ if [ ! -f "$work/drive-d/Spectra/.complete" ]; then
 fi
 start_display
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wineboot -i >/dev/null 2>&1 || true
-  wineserver -w
+  make_prefix
   wineserver -p 60
 fi
 ln -sfn "$work/drive-d" "$WINEPREFIX/dosdevices/d:"
@@ -45,7 +42,7 @@ standin='C:\screenshots\flexanalysis-standin.exe'
 probe='C:\screenshots\window-probe.exe'
 cd "$WINEPREFIX/drive_c"  # a working folder that the programs can reach
 cp /usr/share/wine/fonts/{tahoma,tahomabd,marlett}.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
-reg() { wine reg "$@" >/dev/null 2>&1; }
+reg() { wine_run reg "$@" >/dev/null 2>&1; }
 # Every window of the prefix opens on one virtual desktop of this size.
 reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f
 reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1000x700 /f
@@ -56,7 +53,7 @@ for view in 32 64; do
       /f /reg:$view || true
   done
 done
-wine "$standin" /RegServer </dev/null >/dev/null 2>&1
+wine_run "$standin" /RegServer </dev/null >/dev/null 2>&1
 
 set_start_directory() {
   reg add 'HKCU\Software\Quillmere' /v LastPath /t REG_SZ /d "$1" /f
@@ -88,7 +85,7 @@ shoot_window() {  # window-id file: the window with its frame and title bar
 
 probe_click() {  # window-probe verb and arguments: a click in the main window where the probe finds the place
   local at x y
-  at=$(wine "$probe" "$@")
+  at=$(wine_run "$probe" "$@")
   read -r x y <<<"$at"
   xdotool mousemove --window "$main" $((x + client_x)) $((y + client_y)) click 1
   sleep 0.4
@@ -98,12 +95,12 @@ click_column() { probe_click column 'Quillmere - ' "$1"; }
 click_row() { probe_click row 'Quillmere - ' "$1"; }
 
 start_quillmere() {
-  wine "$exe" </dev/null >/dev/null 2>&1 &
+  wine_run "$exe" </dev/null >/dev/null 2>&1 &
   main=$(wait_for_window '^Quillmere - ')
   # Top left, clear of the dialogs that open centred on the screen.
   xdotool windowmove "$main" 20 20
   sleep 1
-  read -r client_x client_y < <(wine "$probe" client 'Quillmere - ')
+  read -r client_x client_y < <(wine_run "$probe" client 'Quillmere - ')
 }
 
 close_window() {  # window-id: a click on the close button at the title bar's right end

@@ -8,8 +8,8 @@
 # so, it stays uninstalled: the `wine` command would start it for every program.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+[ -n "${1:-}" ] && export QUILLMERE_BUILD=$1
+source "$(dirname "$0")/env.sh"
 mkdir -p "$build"
 
 packages=(
@@ -45,10 +45,13 @@ install "${packages[@]}"
 
 # How the kernel takes a 32-bit program: a minimal static i386 ELF whose only act is exit(42).
 # Prints "runs", "refused" (Exec format error) or, for anything else, "fails STATUS".
-probe_i386() {
-  local probe status=0
+# With "kernel", the header's ABI version is 1, which the kernel ignores but no emulator's binfmt_misc
+# entry matches, so that only the kernel itself can run it.
+probe_i386() {  # [kernel]
+  local probe status=0 abi='\x00'
+  [ "${1:-}" = kernel ] && abi='\x01'
   probe=$(mktemp)
-  local header='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x01\x00\x00\x00'
+  local header="\x7fELF\x01\x01\x01\x00$abi\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00\x01\x00\x00\x00"
   header+='\x54\x80\x04\x08\x34\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x34\x00\x20\x00\x01\x00'
   header+='\x00\x00\x00\x00\x00\x00'
   local segment='\x01\x00\x00\x00\x00\x00\x00\x00\x00\x80\x04\x08\x00\x80\x04\x08\x60\x00\x00\x00'
@@ -85,12 +88,14 @@ emulate_i386() {
 }
 
 # 32-bit Wine: installed where 32-bit programs run, natively or emulated. Under emulation it may
-# still fail to start; that is tried once in a scratch prefix, before the build's prefix is made, and
-# on failure wine32 goes again. <build>/wine32.txt says how 32-bit programs run ("native", "qemu") or
-# "none" and why; tools/test.sh reports it. A "none" under emulation stays until the file is deleted.
+# still fail to start, or start too slowly to be of use; that is tried once, in a scratch prefix before
+# the build's prefix is made, and on failure wine32 goes again. <build>/wine32.txt says how 32-bit
+# programs run ("native", "qemu") or "none" and why; tools/test.sh reports it. A "none" under
+# emulation stays until the file is deleted.
 note=$build/wine32.txt
+tried=$(cat "$note" 2>/dev/null || true)
 i386=""
-kernel=$(probe_i386)
+kernel=$(probe_i386 kernel)
 if [ "$kernel" = runs ]; then
   i386=native
 elif [ "$kernel" != refused ]; then
@@ -110,31 +115,33 @@ if [ -n "$i386" ]; then
   fi
   install libc6:i386
   if /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
-    install wine32:i386
+    # The preloader reserves the address space a 32-bit process needs before anything else is mapped;
+    # without it (Debian only recommends it) each 32-bit start hunts for that space, which under
+    # qemu-i386 takes minutes instead of a second.
+    install wine32:i386 wine32-preloader:i386
     echo "$i386" >"$note"
   else
     echo "none: 32-bit programs start ($i386), but the 32-bit C library's loader does not" >"$note"
   fi
 fi
-if [ "$i386" = qemu ] && [ "$(cat "$note")" = qemu ]; then
+if [ "$i386" = qemu ] && [ "$(cat "$note")" = qemu ] && [ "$tried" != qemu ]; then
   scratch=$(mktemp -d)
   status=0
-  WINEPREFIX=$scratch timeout 300 /usr/lib/wine/wine cmd.exe /c exit 7 </dev/null >/dev/null 2>&1 || status=$?
+  WINEPREFIX=$scratch timeout 120 /usr/lib/wine/wine cmd.exe /c exit 7 </dev/null >/dev/null 2>&1 || status=$?
   WINEPREFIX=$scratch wineserver -k 2>/dev/null || true
   rm -rf "$scratch"
   if [ "$status" != 7 ]; then
     reason="it ended with status $status"
-    [ "$status" = 124 ] && reason="it did not end within 300 s"
+    [ "$status" = 124 ] && reason="it did not end within 120 s"
     echo "none: 32-bit Wine does not run under qemu-i386 emulation (a 32-bit cmd.exe: $reason)" >"$note"
     echo "setup: $(cut -d' ' -f2- "$note"); removing wine32:i386 again" >&2
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -qq -o DPkg::Lock::Timeout=900 \
-      wine32:i386 >/dev/null
+      wine32:i386 wine32-preloader:i386 >/dev/null
   fi
 fi
 
 # The Wine prefix belongs to the build folder, never to ~/.wine. A prefix made before 32-bit Wine
-# was installed cannot be used by either bitness after it: it lacks the 32-bit system folder.
-export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all
+# was installed lacks the 32-bit system folder: 32-bit programs cannot use it.
 if [ -f "$WINEPREFIX/system.reg" ] && [ -x /usr/lib/wine/wine ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
   echo "setup: re-making the Wine prefix $WINEPREFIX, made before 32-bit Wine was installed"
   wineserver -k 2>/dev/null || true
@@ -142,6 +149,5 @@ if [ -f "$WINEPREFIX/system.reg" ] && [ -x /usr/lib/wine/wine ] && [ ! -d "$WINE
 fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "setup: creating Wine prefix $WINEPREFIX"
-  /usr/lib/wine/wine64 wineboot -i </dev/null >/dev/null 2>&1 || true
-  wineserver -w
+  make_prefix
 fi

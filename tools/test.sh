@@ -70,22 +70,36 @@ wine_suite() {  # TREE [CTEST_ARGUMENTS...]
   ctest --test-dir "$build/$1" --output-on-failure --timeout 300 "${@:2}"
 }
 
+# How much of the 32-bit proof this machine can run. Under qemu-i386 user emulation a 32-bit Wine
+# process crashes or loses its server connection as soon as two of its threads call Wine at once (a
+# search's listing and reading threads, COM's threads in the stand-in and its clients; measured with
+# qemu 7.2 and 10.0 alike), while one thread runs 1.3 to 5 times slower than the 64-bit build. There
+# the 32-bit build proves what runs on one thread (label one_thread), and the rest is named below.
+one_thread_reason="32-bit Wine runs here only under qemu-i386 user emulation, where a 32-bit process crashes once two of its threads call Wine at once"
 start_display
 trap summary EXIT
 case "$wine32" in
-  native | qemu)
+  native)
     stage "64-bit windows tests (64-bit Wine)"
-    wine_suite windows
+    wine_suite windows -LE subset
     stage_done "64-bit Windows suite under 64-bit Wine, with the 32-bit stand-in too"
-    where="32-bit Wine"
-    [ "$wine32" = qemu ] && where="32-bit Wine under qemu-i386 user emulation"
-    stage "32-bit windows tests ($where)"
-    wine_suite windows32
-    stage_done "32-bit Windows suite under $where, with the 64-bit stand-in too"
+    stage "32-bit windows tests (32-bit Wine)"
+    wine_suite windows32 -LE subset
+    stage_done "32-bit Windows suite under 32-bit Wine, with the 64-bit stand-in too"
+    ;;
+  qemu)
+    stage "64-bit windows tests (64-bit Wine), without the 32-bit stand-in"
+    wine_suite windows -LE 'other_bitness|subset'
+    stage_done "64-bit Windows suite under 64-bit Wine, but for its tests against the 32-bit stand-in"
+    stage "32-bit windows tests on one thread (32-bit Wine under qemu-i386)"
+    wine_suite windows32 -L one_thread
+    stage_done "32-bit Windows suite's one-thread part under qemu-i386 user emulation: $(ctest --test-dir "$build/windows32" -N -L one_thread | grep -c 'Test *#') tests"
+    not_run+=("the rest of the 32-bit Windows suite (build/windows32, all but ctest -L one_thread) and the 64-bit tests against the 32-bit stand-in (ctest -L other_bitness): $one_thread_reason")
+    echo "!!! NOT RUN: ${not_run[-1]}" >&2
     ;;
   *)
     stage "64-bit windows tests (64-bit Wine), without the 32-bit stand-in"
-    wine_suite windows -LE other_bitness
+    wine_suite windows -LE 'other_bitness|subset'
     stage_done "64-bit Windows suite under 64-bit Wine, but for its tests against the 32-bit stand-in"
     not_run+=("the 32-bit Windows suite (build/windows32) and the 64-bit tests against the 32-bit stand-in (ctest -L other_bitness): no 32-bit Wine here: ${wine32#none: }")
     echo "!!! NOT RUN: ${not_run[-1]}" >&2
@@ -96,4 +110,12 @@ stage "release packages"
 stop_display
 "$root/tools/package.sh"
 "$root/tests/packaging/package-test.sh"
-stage_done "release packages, the MSI installed and removed under Wine"
+case "$wine32" in
+  native) stage_done "release packages, the MSI installed and removed under Wine, its program searched" ;;
+  qemu)
+    stage_done "release packages, the MSI installed and removed under Wine"
+    not_run+=("the installed 32-bit program's window (package test): $one_thread_reason") ;;
+  *)
+    stage_done "release packages, the MSI installed and removed under Wine"
+    not_run+=("the installed 32-bit program's window (package test): no 32-bit Wine here: ${wine32#none: }") ;;
+esac

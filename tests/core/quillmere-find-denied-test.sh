@@ -50,7 +50,8 @@ check() {  # name expected-stdout command...
 
 as_nobody() {
   setpriv --reuid=nobody --regid=nogroup --clear-groups \
-    env -u DISPLAY HOME="$nobodyHome" WINEPREFIX="$nobodyPrefix" WINEDEBUG=-all "$@"
+    env -u DISPLAY HOME="$nobodyHome" WINEPREFIX="$nobodyPrefix" WINEDEBUG=-all \
+    WINEDLLOVERRIDES=winedbg.exe,winemenubuilder.exe=d "$@"
 }
 
 if [ "$(id -u)" = 0 ]; then
@@ -65,7 +66,7 @@ if [ "$(id -u)" = 0 ]; then
     echo "making the Wine prefix of nobody: $nobodyPrefix"
     mkdir -p "$nobodyPrefix" "$nobodyHome"
     chown -R nobody:nogroup "$nobodyDir"
-    as_nobody wineboot -i >/dev/null 2>&1 || true
+    as_nobody "$runner" wineboot -i </dev/null >/dev/null 2>&1 || true
     as_nobody wineserver -w
   fi
   check access-denied "$header$top$open" as_nobody "$runner"

@@ -102,10 +102,7 @@ probe=$build/windows32/tests/packaging/window-probe.exe
 
 start_display
 echo "package test: making a fresh Wine prefix"
-# Wine's desktop menu entries for the Start menu would go into this machine's home folder.
-export WINEDLLOVERRIDES=winemenubuilder.exe=d
-wineboot -i >/dev/null 2>&1 || true
-wineserver -w
+make_prefix
 wineserver -p 60
 drive=$WINEPREFIX/drive_c
 folder=$drive/Program\ Files\ \(x86\)/Quillmere
@@ -121,7 +118,7 @@ later_product=$(product_code "$work/Quillmere-$later.msi")
 uninstall_entries() {
   local view
   for view in 32 64; do
-    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /v DisplayName /reg:$view \
+    wine_run reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s /v DisplayName /reg:$view \
       2>/dev/null | tr -d '\r' | awk -v view=$view '/^HKEY/ { key = $0 } /DisplayName.*Quillmere/ {
         sub(/.*\\/, "", key); print view " " key }'
   done
@@ -132,7 +129,7 @@ only_uninstall_entry() {  # product code version; the one entry is that product'
   entries=$(uninstall_entries)
   [ "$(wc -l <<<"$entries")" = 1 ] && [ "${entries#* }" = "$1" ] || { echo "  uninstall entries: ${entries:-none}"; return 1; }
   view=${entries%% *}
-  wine reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" /v DisplayVersion /reg:$view \
+  wine_run reg query "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\$1" /v DisplayVersion /reg:$view \
     2>/dev/null | tr -d '\r' | grep -q "DisplayVersion\s*REG_SZ\s*$2$"
 }
 
@@ -154,7 +151,7 @@ shortcut_to_program() {  # the link holds the target's path as text
 }
 
 msi_install() {  # msi
-  wine msiexec /i "$(winepath -w "$1")" /qn
+  wine_run msiexec /i "$(windows_path "$1")" /qn
 }
 
 # Everything that names Quillmere or one of its installer codes, in the registry and in drive C:.
@@ -170,7 +167,7 @@ done
 traces() {
   local hive
   for hive in HKLM HKCU; do
-    wine reg export "$hive" "$(winepath -w "$work/$hive.reg")" /y >/dev/null 2>&1
+    wine_run reg export "$hive" "$(windows_path "$work/$hive.reg")" /y >/dev/null 2>&1
     iconv -f UTF-16 -t UTF-8 "$work/$hive.reg" | tr -d '\r' | grep -i -F -e quillmere "${codes[@]}" || true
   done
   (cd "$drive" && find . | grep -i -F -e quillmere "${codes[@]}") || true
@@ -212,7 +209,7 @@ window=""
 start_from_shortcut() {  # the window of the program that the Start-menu shortcut starts
   local link
   link=$(shortcut) || return 1
-  wine start /unix "$link" </dev/null >/dev/null 2>&1
+  wine_run start /unix "$link" </dev/null >/dev/null 2>&1
   for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name '^Quillmere - ' 2>/dev/null | head -1) && [ -n "$window" ] && return 0
     sleep 0.2
@@ -222,7 +219,7 @@ start_from_shortcut() {  # the window of the program that the Start-menu shortcu
 
 click() {  # the probe's path to a control of the window: a click where the window shows it
   local at
-  at=$(wine "$probe" at 'Quillmere - ' "$@") && xdotool mousemove --window "$window" $at click 1
+  at=$(wine_run "$probe" at 'Quillmere - ' "$@") && xdotool mousemove --window "$window" $at click 1
 }
 
 rows=""
@@ -232,7 +229,7 @@ search_shows_rows() {  # a click into the search text field, the text typed, a c
   xdotool type --delay 30 coli
   click Button=Search || return 1
   for _ in $(seq 30); do
-    rows=$(wine "$probe" rows 'Quillmere - ' 2>/dev/null) || true
+    rows=$(wine_run "$probe" rows 'Quillmere - ' 2>/dev/null) || true
     [ "$rows" = "$expected_rows" ] && return 0
     sleep 0.5
   done
@@ -264,26 +261,34 @@ expect "$version over $earlier: msiexec /i /qn succeeds" msi_install "$msi"
 expect "$version over $earlier: one installation of $version, its uninstall entry and files" \
   installation_is "$product" "$version" "$shipped_files"
 
-wine reg add 'HKCU\Software\Quillmere' /v LastPath /t REG_SZ /d 'D:\Spectra' /f >/dev/null 2>&1
-expect "$version: the Start-menu shortcut starts the installed program's window" start_from_shortcut
-if [ -n "$window" ]; then
-  expect "$version: a search in the installed program shows the rows found" search_shows_rows
-  expect "$version: the window closes" close_window
+# The installed program is 32-bit: it is driven only where this machine runs 32-bit programs itself
+# (tools/setup.sh); under qemu-i386 its search's threads crash it, and a 32-bit process that ended
+# under emulation has made the uninstall that follows fail.
+wine32=$(cat "$build/wine32.txt" 2>/dev/null || echo none)
+wine_run reg add 'HKCU\Software\Quillmere' /v LastPath /t REG_SZ /d 'D:\Spectra' /f >/dev/null 2>&1
+if [ "$wine32" = native ]; then
+  expect "$version: the Start-menu shortcut starts the installed program's window" start_from_shortcut
+  if [ -n "$window" ]; then
+    expect "$version: a search in the installed program shows the rows found" search_shows_rows
+    expect "$version: the window closes" close_window
+  fi
+else
+  echo "NOT RUN: the installed 32-bit program's window (32-bit Wine here: $wine32)"
 fi
 # The start directory that the program keeps for its user: the user's own setting, not the installer's.
-wine reg delete 'HKCU\Software\Quillmere' /f >/dev/null 2>&1
+wine_run reg delete 'HKCU\Software\Quillmere' /f >/dev/null 2>&1
 
-expect "$version: msiexec /x /qn succeeds" wine msiexec /x "$(winepath -w "$msi")" /qn
+expect "$version: msiexec /x /qn succeeds" wine_run msiexec /x "$(windows_path "$msi")" /qn
 expect "$version: removed, nothing of it or of $earlier is left" nothing_left
 
 # A PC that has the later version: this one is refused with its message and changes nothing.
 expect "$later: msiexec /i /qn succeeds" msi_install "$work/Quillmere-$later.msi"
 downgrade_refused() {
   local installer message="" status=0 title box=""
-  wine msiexec /i "$(winepath -w "$msi")" /qb </dev/null >/dev/null 2>&1 &
+  wine_run msiexec /i "$(windows_path "$msi")" /qb </dev/null >/dev/null 2>&1 &
   installer=$!
   for _ in $(seq 60); do
-    message=$(wine "$probe" texts 2>/dev/null | grep -F $'\tA newer version of Quillmere is already installed.' | head -1) &&
+    message=$(wine_run "$probe" texts 2>/dev/null | grep -F $'\tA newer version of Quillmere is already installed.' | head -1) &&
       [ -n "$message" ] && break
     kill -0 "$installer" 2>/dev/null || break
     sleep 0.5
@@ -308,7 +313,7 @@ expect "$version over $later: refused with the message 'A newer version of Quill
   downgrade_refused
 expect "$version over $later: $later stays installed as it was" \
   installation_is "$later_product" "$later" "$work/stage-$later"
-expect "$later: msiexec /x /qn succeeds" wine msiexec /x "$(winepath -w "$work/Quillmere-$later.msi")" /qn
+expect "$later: msiexec /x /qn succeeds" wine_run msiexec /x "$(windows_path "$work/Quillmere-$later.msi")" /qn
 expect "$later: removed, nothing is left" nothing_left "$msi"
 
 echo "$passed passed, $failed failed"
