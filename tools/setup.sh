@@ -88,8 +88,8 @@ emulate_i386() {
 }
 
 # 32-bit Wine: installed where 32-bit programs run, natively or emulated. Under emulation it may
-# still fail to start, or start too slowly to be of use; that is tried once, in a scratch prefix before
-# the build's prefix is made, and on failure wine32 goes again. <build>/wine32.txt says how 32-bit
+# still fail to start, or start too slowly to be of use; that is tried once, in the build's prefix
+# (below), and on failure wine32 goes again. <build>/wine32.txt says how 32-bit
 # programs run ("native", "qemu") or "none" and why; tools/test.sh reports it. A "none" under
 # emulation stays until the file is deleted.
 note=$build/wine32.txt
@@ -124,22 +124,6 @@ if [ -n "$i386" ]; then
     echo "none: 32-bit programs start ($i386), but the 32-bit C library's loader does not" >"$note"
   fi
 fi
-if [ "$i386" = qemu ] && [ "$(cat "$note")" = qemu ] && [ "$tried" != qemu ]; then
-  scratch=$(mktemp -d)
-  status=0
-  WINEPREFIX=$scratch timeout 120 /usr/lib/wine/wine cmd.exe /c exit 7 </dev/null >/dev/null 2>&1 || status=$?
-  WINEPREFIX=$scratch wineserver -k 2>/dev/null || true
-  rm -rf "$scratch"
-  if [ "$status" != 7 ]; then
-    reason="it ended with status $status"
-    [ "$status" = 124 ] && reason="it did not end within 120 s"
-    echo "none: 32-bit Wine does not run under qemu-i386 emulation (a 32-bit cmd.exe: $reason)" >"$note"
-    echo "setup: $(cut -d' ' -f2- "$note"); removing wine32:i386 again" >&2
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -qq -o DPkg::Lock::Timeout=900 \
-      wine32:i386 wine32-preloader:i386 >/dev/null
-  fi
-fi
-
 # The Wine prefix belongs to the build folder, never to ~/.wine. A prefix made before 32-bit Wine
 # was installed lacks the 32-bit system folder: 32-bit programs cannot use it.
 if [ -f "$WINEPREFIX/system.reg" ] && [ -x /usr/lib/wine/wine ] && [ ! -d "$WINEPREFIX/drive_c/windows/syswow64" ]; then
@@ -150,4 +134,18 @@ fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "setup: creating Wine prefix $WINEPREFIX"
   make_prefix
+fi
+
+# Whether 32-bit Wine under emulation starts at all, once: a 32-bit cmd.exe in the new prefix.
+if [ "$i386" = qemu ] && [ "$(cat "$note")" = qemu ] && [ "$tried" != qemu ]; then
+  status=0
+  timeout 120 /usr/lib/wine/wine cmd.exe /c exit 7 </dev/null >/dev/null 2>&1 || status=$?
+  if [ "$status" != 7 ]; then
+    reason="it ended with status $status"
+    [ "$status" = 124 ] && reason="it did not end within 120 s"
+    echo "none: 32-bit Wine does not run under qemu-i386 emulation (a 32-bit cmd.exe: $reason)" >"$note"
+    echo "setup: $(cut -d' ' -f2- "$note"); removing wine32:i386 again" >&2
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y -qq -o DPkg::Lock::Timeout=900 \
+      wine32:i386 wine32-preloader:i386 >/dev/null
+  fi
 fi
