@@ -20,7 +20,7 @@ packages=(
   xvfb xauth x11-utils xdotool imagemagick
   unicode-data
   clang-14 libclang-rt-14-dev
-  ripgrep time python3
+  ripgrep time python3 strace
   fuse3 libfuse3-dev pkg-config
 )
 

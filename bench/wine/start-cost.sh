@@ -28,7 +28,7 @@ make_prefix
 seconds() {  # command...; prints the wall time
   local start end
   start=$(date +%s.%N)
-  timeout 900 "$@" </dev/null >/dev/null 2>&1 || true
+  "$@" </dev/null >/dev/null 2>&1 || true
   end=$(date +%s.%N)
   awk -v s="$start" -v e="$end" 'BEGIN {printf "%.2f\n", e - s}'
 }
@@ -40,9 +40,9 @@ prefix_made() {
 names=("64-bit cmd.exe" "32-bit cmd.exe" "32-bit cmd.exe, no preloader" "a prefix for both bitnesses")
 run() {  # index round
   case $1 in
-    0) seconds /usr/lib/wine/wine64 cmd.exe /c exit 7 ;;
-    1) seconds /usr/lib/wine/wine cmd.exe /c exit 7 ;;
-    2) seconds "$work/loader/lib/wine/wine" cmd.exe /c exit 7 ;;
+    0) seconds timeout 900 /usr/lib/wine/wine64 cmd.exe /c exit 7 ;;
+    1) seconds timeout 900 /usr/lib/wine/wine cmd.exe /c exit 7 ;;
+    2) seconds timeout 900 "$work/loader/lib/wine/wine" cmd.exe /c exit 7 ;;
     3) seconds prefix_made "$2" ;;
   esac
 }
