@@ -1,5 +1,5 @@
 // Times one walk of a tree, on the calling thread alone (no listing threads, as the build without
-// worker threads walks) or with the listing threads, and prints its seconds and the
+// worker threads walks) or with the listing threads as the search plans them here, and prints its seconds and the
 // number of files listed; run under /usr/bin/time -v for the peak memory of the walk. The "packed"
 // and "paths" modes build, without any disk, the file list of SPECTRA spectra in make-tree.py's
 // layout below ROOT: packed as the walk keeps it, or as one whole path per file for comparison.
@@ -15,6 +15,7 @@
 #include "FolderTrail.h"
 #include "Utf.h"
 #include "WalkTree.h"
+#include "WorkerThreads.h"
 
 namespace {
 
@@ -81,9 +82,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::u16string start = NameFromBytes(argv[2]);
+  const quillmere::WorkerPlan plan = quillmere::PlanWorkersHere();
   const auto begin = std::chrono::steady_clock::now();
   const quillmere::WalkResult result =
-      quillmere::WalkTree(start, quillmere::SystemLister(), mode == "one" ? 0 : quillmere::kWalkThreads);
+      quillmere::WalkTree(start, quillmere::SystemLister(), mode == "one" ? 0 : plan.listingThreads, plan.slow);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - begin;
   if (!result.succeeded) {
     std::fprintf(stderr, "walk failed: %s\n", quillmere::ToUtf8(result.failedFolder).c_str());
