@@ -3,7 +3,7 @@
 // number of files listed; run under /usr/bin/time -v for the peak memory of the walk. The "packed"
 // and "paths" modes build, without any disk, the file list of SPECTRA spectra in make-tree.py's
 // layout below ROOT: packed as the walk keeps it, or as one whole path per file for comparison.
-//   acqus-walk-bench one|parallel DIR
+//   acqus-walk-bench one|parallel DIR [THREADS]    (THREADS: listing threads instead of the plan's)
 //   acqus-walk-bench packed|paths SPECTRA ROOT
 #include <chrono>
 #include <cstdio>
@@ -77,12 +77,13 @@ int main(int argc, char** argv) {
     std::printf("%zu files, last path %zu units\n", count, units);
     return 0;
   }
-  if (argc != 3 || (mode != "one" && mode != "parallel")) {
-    std::fprintf(stderr, "usage: acqus-walk-bench one|parallel DIR | packed|paths SPECTRA ROOT\n");
+  if (argc < 3 || argc > 4 || (mode != "one" && mode != "parallel")) {
+    std::fprintf(stderr, "usage: acqus-walk-bench one|parallel DIR [THREADS] | packed|paths SPECTRA ROOT\n");
     return 2;
   }
   const std::u16string start = NameFromBytes(argv[2]);
-  const quillmere::WorkerPlan plan = quillmere::PlanWorkersHere();
+  quillmere::WorkerPlan plan = quillmere::PlanWorkersHere();
+  if (argc == 4) plan.listingThreads = std::strtoull(argv[3], nullptr, 10);
   const auto begin = std::chrono::steady_clock::now();
   const quillmere::WalkResult result =
       quillmere::WalkTree(start, quillmere::SystemLister(), mode == "one" ? 0 : plan.listingThreads, plan.slow);

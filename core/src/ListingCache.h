@@ -48,9 +48,14 @@ class ListingCache {
   // Returns when no worker lists any more.
   ~ListingCache();
 
-  // Requests path's listing (a plain folder, at key in pre-order), and so those of its plain subfolders.
-  // False when the cache lists nothing ahead (no threads, not yet waiting) or is full.
-  bool Prefetch(const std::u16string& path, PreOrderKey key);
+  struct Request {
+    std::u16string path;  // a plain folder
+    PreOrderKey key;      // its place in pre-order
+  };
+  // Requests the listings of the folders, in their order, and so those of their plain subfolders;
+  // returns how many it took before the first it did not, for being full or listing nothing ahead (no
+  // threads, not yet waiting).
+  size_t Prefetch(std::vector<Request>& requests);
 
   // path's listing: the one made ahead, awaited while it is being made, or else made here. Throws
   // std::bad_alloc when memory runs out while listing here.
@@ -65,8 +70,12 @@ class ListingCache {
   };
 
   void Work();
-  // With mutex_ held: queues path unless it is there already or the cache is full.
-  bool Queue(const std::u16string& path, PreOrderKey key);
+  // With mutex_ held: queues the requests unless they are there already, until the cache is full;
+  // returns how many it took.
+  size_t Queue(std::vector<Request>& requests);
+  // With mutex_ held: how many idle workers to wake for queued new requests.
+  size_t ToWake(size_t queued) const;
+  void Wake(size_t count);
   FolderListing List(const std::u16string& path) const;
   FolderListing ListHere(const std::u16string& path);
 
@@ -79,6 +88,7 @@ class ListingCache {
   std::unordered_map<std::u16string, Entry> entries_;  // queued, being listed, or listed and not taken
   std::map<PreOrderKey, std::u16string> queue_;        // the queued ones' paths, first in pre-order first
   size_t listing_ = 0;                                 // workers listing now
+  size_t idle_ = 0;                                    // workers waiting for work
   const Entry* awaited_ = nullptr;                     // by the walk
   bool paused_ = false;                                // while the walk lists again after a failure
   bool stopping_ = false;

@@ -3,6 +3,7 @@
 // which has made most of them ahead on its threads by the time the walk asks. The walk tells the
 // cache which folders come next: the ones on its stack, from the top down, as far as the cache takes
 // them. Iterative, so a deep tree cannot exhaust the stack.
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
@@ -17,6 +18,9 @@ namespace quillmere {
 namespace {
 
 enum class PassEnd { kWalked, kMetLink };
+
+// Folders offered to the cache at once: one lock for many, but no long wait for the first.
+constexpr size_t kOfferBatch = 64;
 
 struct PendingFolder {
   std::u16string name;  // the whole path for the start directory
@@ -80,25 +84,51 @@ class Walker {
 
  private:
   // Offers the folders from the top of the stack down to the cache, the next ones to walk first, until
-  // it takes no more. Every folder at offeredFrom_ and above has been offered; those pushed last, at
-  // below and above, are new. Folders reached through links are decided on when the walk comes to
-  // them, and never listed ahead.
+  // it takes no more: first those pushed last (at below and above), then those below offeredFrom_;
+  // every folder at offeredFrom_ and above has been offered. Folders reached through links are
+  // decided on when the walk comes to them, and never listed ahead.
   void Offer(size_t below) {
-    size_t at = pending_.size();
-    while (at > below && OfferFolder(pending_[at - 1])) --at;
-    if (at > below) {
-      offeredFrom_ = at;
-      return;
+    size_t next = pending_.size();  // the folder to offer next is at next - 1
+    const size_t old = std::min(offeredFrom_, below);
+    bool inNew = true;
+    // Batches grow while the cache takes all of them: a full cache refuses the first one at once.
+    size_t batch = 1;
+    for (;;) {
+      if (inNew && next == below) {
+        inNew = false;
+        next = old;
+      }
+      if (next == 0) break;
+      // A batch from next - 1 down, stopping where the new folders end.
+      const size_t end = inNew ? below : 0;
+      requests_.clear();
+      offered_.clear();
+      for (size_t at = next; at > end && requests_.size() < batch; --at) {
+        const PendingFolder& folder = pending_[at - 1];
+        offered_.push_back(at - 1);
+        if (folder.reachedByLink) continue;
+        PreOrderKey key(indexes_.begin(), indexes_.begin() + folder.depth);
+        key.push_back(folder.index);
+        requests_.push_back({prefixes_[folder.depth - 1] + folder.name, std::move(key)});
+      }
+      const size_t taken = cache_.Prefetch(requests_);
+      // The first folder the cache did not take, counted among the offered ones with the links.
+      size_t stop = offered_.size();
+      for (size_t k = 0, request = 0; k < offered_.size(); ++k) {
+        if (pending_[offered_[k]].reachedByLink) continue;
+        if (request++ == taken) {
+          stop = k;
+          break;
+        }
+      }
+      if (stop < offered_.size()) {
+        offeredFrom_ = offered_[stop] + 1;
+        return;
+      }
+      next = offered_.back();
+      batch = std::min(batch * 2, kOfferBatch);
     }
-    if (offeredFrom_ > below) offeredFrom_ = below;
-    while (offeredFrom_ > 0 && OfferFolder(pending_[offeredFrom_ - 1])) --offeredFrom_;
-  }
-
-  bool OfferFolder(const PendingFolder& folder) {
-    if (folder.reachedByLink) return true;
-    PreOrderKey key(indexes_.begin(), indexes_.begin() + folder.depth);
-    key.push_back(folder.index);
-    return cache_.Prefetch(prefixes_[folder.depth - 1] + folder.name, std::move(key));
+    offeredFrom_ = 0;
   }
 
   DirectoryLister& lister_;
@@ -109,6 +139,8 @@ class Walker {
   std::vector<std::u16string> prefixes_;
   std::vector<uint32_t> indexes_;
   size_t offeredFrom_ = 0;
+  std::vector<ListingCache::Request> requests_;  // of one Offer, kept for their room
+  std::vector<size_t> offered_;                 // their places on the stack, links among them
   FolderTrail trail_;
   ListingCache cache_;  // last: its threads end before the rest goes
 };
