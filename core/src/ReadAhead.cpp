@@ -128,30 +128,34 @@ ReadAhead::File ReadAhead::TakeNext() {
 void ReadAhead::ReadHere(size_t index, File& file) {
   if (file.path.empty()) file.path = pathOf_(index);
   const auto start = WaitGauge::Clock::now();
+  std::exception_ptr failure;
   try {
     file.bytes = reader_(file.path);
   } catch (...) {
-    std::unique_lock lock(mutex_);
-    if (workers_.empty()) throw;
+    failure = std::current_exception();
+  }
+  const auto took = WaitGauge::Clock::now() - start;
+  std::unique_lock lock(mutex_);
+  if (!failure) {
+    if (gauge_.Record(took)) work_.notify_all();
+    return;
+  }
+  if (!workers_.empty()) {
     // The workers may hold what this read lacked (descriptors, memory): once none reads, it counts.
     paused_ = true;
     caller_.wait(lock, [this] { return reading_ == 0; });
     lock.unlock();
+    failure = nullptr;
     try {
       file.bytes = reader_(file.path);
     } catch (...) {
-      lock.lock();
-      paused_ = false;
-      throw;
+      failure = std::current_exception();
     }
     lock.lock();
     paused_ = false;
     if (idle_ > 0 && CanClaim()) work_.notify_all();
-    return;
   }
-  const auto took = WaitGauge::Clock::now() - start;
-  std::unique_lock lock(mutex_);
-  if (gauge_.Record(took)) work_.notify_all();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace quillmere
