@@ -1,10 +1,8 @@
 // How many threads list folders and read files ahead of the search, and when they start. Private to
 // the core. The counts are for waiting on a cold disk or a file share, which answers many requests at
-// once, not for the processor (BENCHMARKS.md, "Thread counts"). When they start depends on the
-// machine: with four cores or more the threads pay from the first listing, even in a warm cache,
-// since they then list and read beside the search's own work; on fewer cores handing work to another
-// thread and back costs more than a warm listing or read, so there they start only once the search's
-// own operations wait for the device (WaitGauge.h).
+// once, not for the processor; the threads start only once the search's own listings or reads wait
+// for the device (WaitGauge.h): from a warm cache handing each listing and file to another thread and
+// back costs more than it saves, on two cores and on eight alike (BENCHMARKS.md, "Thread counts").
 #pragma once
 
 #include <cstddef>
@@ -19,10 +17,7 @@ struct WorkerPlan {
   WaitGauge::Clock::duration slow;  // what counts as waiting; zero: the threads start at once
 };
 
-// The plan for a machine with that many cores (0: unknown). The build without worker threads
-// (QUILLMERE_ONE_THREAD) has none.
-WorkerPlan PlanWorkers(unsigned cores);
-// The plan for this machine.
+// The plan of the search. The build without worker threads (QUILLMERE_ONE_THREAD) has none.
 WorkerPlan PlanWorkersHere();
 
 }  // namespace quillmere
