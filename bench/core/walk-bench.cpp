@@ -1,9 +1,9 @@
 // Times one walk of a tree, on the calling thread alone (no listing threads, as the build without
-// worker threads walks) or with the listing threads as the search plans them here, and prints its seconds and the
-// number of files listed; run under /usr/bin/time -v for the peak memory of the walk. The "packed"
-// and "paths" modes build, without any disk, the file list of SPECTRA spectra in make-tree.py's
-// layout below ROOT: packed as the walk keeps it, or as one whole path per file for comparison.
-//   acqus-walk-bench one|parallel DIR [THREADS]    (THREADS: listing threads instead of the plan's)
+// worker threads walks) or with the listing threads as the search plans them, and prints its seconds
+// and the number of files listed; run under /usr/bin/time -v for the peak memory of the walk. The
+// "packed" and "paths" modes build, without any disk, the file list of SPECTRA spectra in
+// make-tree.py's layout below ROOT: packed as the walk keeps it, or as one whole path per file.
+//   acqus-walk-bench one|parallel DIR [THREADS]    (THREADS listing threads started at once, not the plan's)
 //   acqus-walk-bench packed|paths SPECTRA ROOT
 #include <chrono>
 #include <cstdio>
@@ -83,10 +83,13 @@ int main(int argc, char** argv) {
   }
   const std::u16string start = NameFromBytes(argv[2]);
   quillmere::WorkerPlan plan = quillmere::PlanWorkersHere();
-  if (argc == 4) plan.listingThreads = std::strtoull(argv[3], nullptr, 10);
+  if (argc == 4) {
+    plan.listingThreads = std::strtoull(argv[3], nullptr, 10);
+    plan.slow = quillmere::WaitGauge::Clock::duration::zero();
+  }
   const auto begin = std::chrono::steady_clock::now();
-  const quillmere::WalkResult result =
-      quillmere::WalkTree(start, quillmere::SystemLister(), mode == "one" ? 0 : plan.listingThreads, plan.slow);
+  const quillmere::WalkResult result = quillmere::WalkTree(
+      start, quillmere::SystemLister(), mode == "one" ? 0 : plan.listingThreads, plan.slow);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - begin;
   if (!result.succeeded) {
     std::fprintf(stderr, "walk failed: %s\n", quillmere::ToUtf8(result.failedFolder).c_str());

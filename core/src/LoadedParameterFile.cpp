@@ -21,7 +21,8 @@ const std::u16string& LoadedParameterFile::Text() {
 
 void LoadedParameterFile::Decode() {
   std::u16string scratch;
-  DecodeParameterText({encoding_, std::string_view(bytes_).substr(MarkLength(encoding_))}, ansi_, scratch, text_);
+  DecodeParameterText({encoding_, std::string_view(bytes_).substr(MarkLength(encoding_))}, ansi_, scratch,
+                      text_);
   decoded_ = true;
 }
 

@@ -62,7 +62,7 @@ class ReadAhead {
  private:
   struct Slot {
     enum class State { kFree, kReading, kRead, kLeft } state = State::kFree;
-    File file;          // its path once claimed, its bytes once read
+    File file;           // its path once claimed, its bytes once read
     size_t counted = 0;  // its bytes in held_
   };
 

@@ -53,19 +53,21 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
   ParameterTextsOfSearch loader(walk.files, ansi);
   std::unique_ptr<SearchPattern> pattern;
   for (size_t i = 0; i < walk.files.Size(); ++i) {
-    LoadedParameterFile file = AboutFile([&] { return walk.files.Path(i); }, [&] { return loader.LoadNext(); });
+    LoadedParameterFile file =
+        AboutFile([&] { return walk.files.Path(i); }, [&] { return loader.LoadNext(); });
     if (pump) pump();
     std::u16string current = searchText ? searchText() : std::u16string();
     if (!pattern || current != pattern->Source())
       pattern = std::make_unique<SearchPattern>(std::move(current), ansi);
 
-    AboutFile([&] { return file.Path(); }, [&] {
-      if (!pattern->OccursIn(file)) return;
-      rows.AppendRow(file.Path());
-      rows.AddValue(GetComments(file.Text()));
-      rows.AddValue(GetAcquDate(file.Text()));
-      rows.AddValue(GetPolarity(file.Text()));
-    });
+    AboutFile([&] { return file.Path(); },
+              [&] {
+                if (!pattern->OccursIn(file)) return;
+                rows.AppendRow(file.Path());
+                rows.AddValue(GetComments(file.Text()));
+                rows.AddValue(GetAcquDate(file.Text()));
+                rows.AddValue(GetPolarity(file.Text()));
+              });
   }
 }
 

@@ -33,7 +33,8 @@ int BytesFoldingTo(const std::array<char16_t, 256>& folded, char16_t unit, uint8
 
 }  // namespace
 
-SingleBytePattern::SingleBytePattern(CaseInsensitivePattern pattern, const std::array<char16_t, 256>& decoding)
+SingleBytePattern::SingleBytePattern(CaseInsensitivePattern pattern,
+                                     const std::array<char16_t, 256>& decoding)
     : pattern_(std::move(pattern)) {
   for (size_t byte = 0; byte < 256; ++byte) folded_[byte] = LowerCase(decoding[byte]);
   for (const char16_t unit : pattern_.Lowered()) {

@@ -140,7 +140,7 @@ class Walker {
   std::vector<uint32_t> indexes_;
   size_t offeredFrom_ = 0;
   std::vector<ListingCache::Request> requests_;  // of one Offer, kept for their room
-  std::vector<size_t> offered_;                 // their places on the stack, links among them
+  std::vector<size_t> offered_;                  // their places on the stack, links among them
   FolderTrail trail_;
   ListingCache cache_;  // last: its threads end before the rest goes
 };

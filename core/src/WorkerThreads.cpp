@@ -27,7 +27,8 @@ WorkerPlan PlanWorkersHere() {
 #ifdef QUILLMERE_ONE_THREAD
   return {0, 0, kSlowFileOperation};
 #else
-  return {kListingThreads, kReadingThreads, kStartAtOnce ? WaitGauge::Clock::duration::zero() : kSlowFileOperation};
+  return {kListingThreads, kReadingThreads,
+          kStartAtOnce ? WaitGauge::Clock::duration::zero() : kSlowFileOperation};
 #endif
 }
 
