@@ -69,10 +69,11 @@ void ReadAhead::Work() {
       bool fits = size <= limits_.bytes;
       if (fits && !Fits(size)) {
         ++awaitingRoom_;
-        work_.wait(lock, [&] { return stop_ || Fits(size) || (index == next_ && callerWaits_); });
+        work_.wait(lock, [&] { return stop_ || paused_ || Fits(size) || (index == next_ && callerWaits_); });
         --awaitingRoom_;
         if (idle_ > 0 && CanClaim()) work_.notify_one();
-        fits = !stop_;
+        // The caller, waiting for every worker to end its read, takes this file over.
+        fits = !stop_ && !paused_;
       }
       if (fits) held_ += counted = static_cast<size_t>(size);
       lock.unlock();
@@ -143,6 +144,7 @@ void ReadAhead::ReadHere(size_t index, File& file) {
   if (!workers_.empty()) {
     // The workers may hold what this read lacked (descriptors, memory): once none reads, it counts.
     paused_ = true;
+    if (awaitingRoom_ > 0) work_.notify_all();
     caller_.wait(lock, [this] { return reading_ == 0; });
     lock.unlock();
     failure = nullptr;

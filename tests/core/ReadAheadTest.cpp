@@ -235,39 +235,48 @@ TEST(ReadAheadTest, WorkersReadOnlyOnceReadsWait) {
   }
 }
 
-// A file system that has run out of descriptors while the workers hold some: every read on a worker
-// fails, and so does the caller's own while any worker reads. The caller still gets every file, as it
+// A file system that has run out of descriptors while the workers hold some: a read on a worker fails
+// (every one, or every other one, so that the bytes read ahead fill the window and workers wait for
+// room), and so does the caller's own while any worker reads. The caller still gets every file, as it
 // would reading them all itself.
 TEST(ReadAheadTest, ReadsThatFailForWantOfWhatTheWorkersHoldOnlyMeanLessReadingAhead) {
-  const std::thread::id caller = std::this_thread::get_id();
-  std::mutex mutex;
-  size_t readingOnWorkers = 0;
-  std::atomic<size_t> failed = 0;
-  {
-    ReadAhead reading(300, PathOf, SizeOfPath,
-                      [&](const std::u16string& path) {
-                        if (std::this_thread::get_id() != caller) {
-                          {
+  for (const bool everyOther : {false, true}) {
+    SCOPED_TRACE(everyOther ? "every other read on a worker fails" : "every read on a worker fails");
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    size_t readingOnWorkers = 0;
+    std::atomic<size_t> failed = 0;
+    {
+      ReadAhead reading(300, PathOf, [](const std::u16string&) { return 1000; },
+                        [&](const std::u16string& path) {
+                          if (std::this_thread::get_id() != caller) {
+                            {
+                              const std::lock_guard lock(mutex);
+                              ++readingOnWorkers;
+                            }
+                            std::this_thread::sleep_for(microseconds(100));
                             const std::lock_guard lock(mutex);
-                            ++readingOnWorkers;
+                            --readingOnWorkers;
+                            if (everyOther && IndexOf(path) % 2 == 0) return std::string(1000, 'x');
+                            ++failed;
+                            throw std::runtime_error("Too many open files");
                           }
-                          std::this_thread::sleep_for(microseconds(100));
                           const std::lock_guard lock(mutex);
-                          --readingOnWorkers;
-                          ++failed;
-                          throw std::runtime_error("Too many open files");
-                        }
-                        const std::lock_guard lock(mutex);
-                        if (readingOnWorkers > 0) {
-                          ++failed;
-                          throw std::runtime_error("Too many open files");
-                        }
-                        return std::string(path.begin(), path.end());
-                      },
-                      {8, 64, 1 << 20, {}});
-    for (size_t i = 0; i < 300; ++i) ASSERT_EQ(reading.TakeNext().bytes, BytesOf(i));
+                          if (readingOnWorkers > 0) {
+                            ++failed;
+                            throw std::runtime_error("Too many open files");
+                          }
+                          return std::string(1000, 'x');
+                        },
+                        {8, 64, 2500, {}});
+      for (size_t i = 0; i < 300; ++i) {
+        const ReadAhead::File file = reading.TakeNext();
+        ASSERT_EQ(file.path, PathOf(i));
+        ASSERT_EQ(file.bytes.size(), 1000u);
+      }
+    }
+    EXPECT_GT(failed, 0u);
   }
-  EXPECT_GT(failed, 0u);
 }
 
 }  // namespace
