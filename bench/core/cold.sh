@@ -152,7 +152,8 @@ if wants slowfs; then
   slow_tree=$(tree_of make-tree.py "$slowfs_spectra" bench-tree)
   mkdir -p "$mount_point"
   mountpoint -q "$mount_point" && fusermount3 -u "$mount_point"
-  "$slowfs_tool" --delay-us "$delay_us" "$slow_tree" "$mount_point" -o ro
+  # Enough FUSE threads that the stand-in serves as many operations at once as the search asks.
+  "$slowfs_tool" --delay-us "$delay_us" "$slow_tree" "$mount_point" -o ro -o max_threads=256
   slow_tools=(
     "floor|$floor_tool $mount_point"
     "quillmere-find|$find_tool $mount_point $text"

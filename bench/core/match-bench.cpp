@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
   std::u16string scratch, text;
   volatile bool sink = false;
   const double decoded = NanosecondsPerRound(rounds, [&] {
-    quillmere::DecodeParameterText(bytes, quillmere::SystemAnsiCodePage(), scratch, text);
+    quillmere::DecodeParameterText(quillmere::DetectEncoding(bytes), quillmere::SystemAnsiCodePage(), scratch,
+                                   text);
     sink = pattern.OccursIn(text);
   });
   const double direct = NanosecondsPerRound(rounds, [&] { sink = byBytes.OccursIn(bytes); });

@@ -1,9 +1,9 @@
 // Times one walk of a tree, on the calling thread alone (no listing threads, as the build without
-// worker threads walks) or with the listing threads, and prints its seconds and the
-// number of files listed; run under /usr/bin/time -v for the peak memory of the walk. The "packed"
-// and "paths" modes build, without any disk, the file list of SPECTRA spectra in make-tree.py's
-// layout below ROOT: packed as the walk keeps it, or as one whole path per file for comparison.
-//   acqus-walk-bench one|parallel DIR
+// worker threads walks) or with the listing threads as the search plans them, and prints its seconds
+// and the number of files listed; run under /usr/bin/time -v for the peak memory of the walk. The
+// "packed" and "paths" modes build, without any disk, the file list of SPECTRA spectra in
+// make-tree.py's layout below ROOT: packed as the walk keeps it, or as one whole path per file.
+//   acqus-walk-bench one|parallel DIR [THREADS]    (THREADS listing threads started at once, not the plan's)
 //   acqus-walk-bench packed|paths SPECTRA ROOT
 #include <chrono>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "FolderTrail.h"
 #include "Utf.h"
 #include "WalkTree.h"
+#include "WorkerThreads.h"
 
 namespace {
 
@@ -76,14 +77,19 @@ int main(int argc, char** argv) {
     std::printf("%zu files, last path %zu units\n", count, units);
     return 0;
   }
-  if (argc != 3 || (mode != "one" && mode != "parallel")) {
-    std::fprintf(stderr, "usage: acqus-walk-bench one|parallel DIR | packed|paths SPECTRA ROOT\n");
+  if (argc < 3 || argc > 4 || (mode != "one" && mode != "parallel")) {
+    std::fprintf(stderr, "usage: acqus-walk-bench one|parallel DIR [THREADS] | packed|paths SPECTRA ROOT\n");
     return 2;
   }
   const std::u16string start = NameFromBytes(argv[2]);
+  quillmere::WorkerPlan plan = quillmere::PlanWorkersHere();
+  if (argc == 4) {
+    plan.listingThreads = std::strtoull(argv[3], nullptr, 10);
+    plan.slow = quillmere::WaitGauge::Clock::duration::zero();
+  }
   const auto begin = std::chrono::steady_clock::now();
-  const quillmere::WalkResult result =
-      quillmere::WalkTree(start, quillmere::SystemLister(), mode == "one" ? 0 : quillmere::kWalkThreads);
+  const quillmere::WalkResult result = quillmere::WalkTree(
+      start, quillmere::SystemLister(), mode == "one" ? 0 : plan.listingThreads, plan.slow);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - begin;
   if (!result.succeeded) {
     std::fprintf(stderr, "walk failed: %s\n", quillmere::ToUtf8(result.failedFolder).c_str());

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The walk alone: with its 12 listing threads against none (the calling thread alone) on one tree of
+# The walk alone: with the search's listing threads against none (the calling thread alone) on one tree of
 # synthetic spectra, warm and (as root) cold, in alternating rounds of one run; then the peak memory
 # of the file list on a flat tree (one folder per spectrum); last the peak memory of the file list
 # alone at LIST_SPECTRA in make-tree.py's layout, built in memory (no tree on disk), packed against

@@ -67,15 +67,32 @@ void NormaliseDecoded(const std::u16string& decoded, std::u16string& text) {
 }  // namespace
 
 EncodedText DetectEncoding(std::string_view bytes) {
-  if (StartsWith(bytes, "\xEF\xBB\xBF")) return {TextEncoding::kUtf8, bytes.substr(3)};
-  if (StartsWith(bytes, "\xFF\xFE")) return {TextEncoding::kUtf16LittleEndian, bytes.substr(2)};
-  if (StartsWith(bytes, "\xFE\xFF")) return {TextEncoding::kUtf16BigEndian, bytes.substr(2)};
-  return {TextEncoding::kAnsi, bytes};
+  TextEncoding encoding = TextEncoding::kAnsi;
+  if (StartsWith(bytes, "\xEF\xBB\xBF")) {
+    encoding = TextEncoding::kUtf8;
+  } else if (StartsWith(bytes, "\xFF\xFE")) {
+    encoding = TextEncoding::kUtf16LittleEndian;
+  } else if (StartsWith(bytes, "\xFE\xFF")) {
+    encoding = TextEncoding::kUtf16BigEndian;
+  }
+  return {encoding, bytes.substr(MarkLength(encoding))};
 }
 
-void DecodeParameterText(std::string_view bytes, const AnsiCodePage& ansi, std::u16string& scratch,
+size_t MarkLength(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::kUtf8:
+      return 3;
+    case TextEncoding::kUtf16LittleEndian:
+    case TextEncoding::kUtf16BigEndian:
+      return 2;
+    case TextEncoding::kAnsi:
+      break;
+  }
+  return 0;
+}
+
+void DecodeParameterText(const EncodedText& encoded, const AnsiCodePage& ansi, std::u16string& scratch,
                          std::u16string& text) {
-  const EncodedText encoded = DetectEncoding(bytes);
   switch (encoded.encoding) {
     case TextEncoding::kAnsi:
       if (const auto* table = ansi.SingleByteTable()) {

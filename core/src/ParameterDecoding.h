@@ -19,11 +19,13 @@ struct EncodedText {
 
 // Tells the encoding by the first bytes: EF BB BF, FF FE, FE FF, else the ANSI code page.
 EncodedText DetectEncoding(std::string_view bytes);
+// The length of the mark that tells encoding.
+size_t MarkLength(TextEncoding encoding);
 
-// Replaces text with the parameter text of bytes, decoding bytes without a mark in ansi. scratch is
-// working space for the encodings that cannot be normalised straight from the bytes. Throws
-// EEncodingError.
-void DecodeParameterText(std::string_view bytes, const AnsiCodePage& ansi, std::u16string& scratch,
+// Replaces text with the parameter text of a file's bytes as DetectEncoding told them, decoding bytes
+// without a mark in ansi. scratch is working space for the encodings that cannot be normalised
+// straight from the bytes. Throws EEncodingError.
+void DecodeParameterText(const EncodedText& encoded, const AnsiCodePage& ansi, std::u16string& scratch,
                          std::u16string& text);
 
 }  // namespace quillmere

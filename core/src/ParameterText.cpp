@@ -1,11 +1,14 @@
-// Cutting the three display values out of a parameter text at fixed keys (LoadParameterText is in
-// ParameterTextsOfSearch.cpp). The extractors do not parse the records: each takes the first
-// occurrence of its key anywhere.
+// Loading one parameter text, and cutting the three display values out of a parameter text at fixed
+// keys. The extractors do not parse the records: each takes the first occurrence of its key anywhere.
 #include "ParameterText.h"
 
 #include <optional>
+#include <utility>
 
+#include "AnsiCodePage.h"
 #include "Errors.h"
+#include "FileLayer.h"
+#include "LoadedParameterFile.h"
 
 namespace quillmere {
 namespace {
@@ -75,6 +78,13 @@ std::u16string_view TrimControls(std::u16string_view text) {
 }
 
 }  // namespace
+
+std::u16string LoadParameterText(const std::u16string& path) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  LoadedParameterFile file(path, std::move(bytes), SystemAnsiCodePage());
+  return std::u16string(file.Text());
+}
 
 std::u16string GetComments(std::u16string_view text) {
   std::u16string comments(CommentValue(text, kCommentKeys[0]));

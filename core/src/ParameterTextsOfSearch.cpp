@@ -1,62 +1,38 @@
-// Loading parameter texts: one file's for LoadParameterText, and a whole search's, which reads ahead
-// and keeps the bytes until the text is needed. Both read with the file layer's ReadWholeFile and
-// decode with DecodeParameterText.
+// A search's files: read ahead with the file layer's ReadWholeFile, then loaded one by one.
 #include "ParameterTextsOfSearch.h"
 
+#include <utility>
+
 #include "FileLayer.h"
-#include "ParameterDecoding.h"
-#include "ParameterText.h"
+#include "WorkerThreads.h"
 
 namespace quillmere {
 namespace {
 
-#ifdef QUILLMERE_ONE_THREAD
-constexpr ReadAhead::Limits kReadAheadLimits{0, 1, 0};
-#else
-constexpr ReadAhead::Limits kReadAheadLimits{};
-#endif
+ReadAhead::Limits LimitsHere() {
+  const WorkerPlan plan = PlanWorkersHere();
+  ReadAhead::Limits limits;
+  limits.threads = plan.readingThreads;
+  limits.slow = plan.slow;
+  return limits;
+}
+
+std::string ReadBytes(const std::u16string& path) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  return bytes;
+}
 
 }  // namespace
 
-std::u16string LoadParameterText(const std::u16string& path) {
-  std::string bytes;
-  ReadWholeFile(path, bytes);
-  std::u16string scratch, text;
-  DecodeParameterText(bytes, SystemAnsiCodePage(), scratch, text);
-  return text;
-}
-
-bool LoadedParameterFile::Contains(const SearchPattern& pattern) {
-  if (!decoded_ && pattern.Bytes()) return pattern.Bytes()->OccursIn(bytes_);
-  return pattern.Pattern().OccursIn(Text());
-}
-
-const std::u16string& LoadedParameterFile::Text() {
-  if (!decoded_) Decode();
-  return text_;
-}
-
-void LoadedParameterFile::Decode() {
-  DecodeParameterText(bytes_, ansi_, scratch_, text_);
-  decoded_ = true;
-}
-
 ParameterTextsOfSearch::ParameterTextsOfSearch(const FileList& list, const AnsiCodePage& ansi)
-    : reading_(
-          list.Size(), [&list](size_t i) { return list.Path(i); }, FileSize, ReadWholeFile, kReadAheadLimits),
-      file_(ansi) {}
+    : ansi_(ansi),
+      reading_(
+          list.Size(), [&list](size_t i) { return list.Path(i); }, FileSize, ReadBytes, LimitsHere()) {}
 
-LoadedParameterFile& ParameterTextsOfSearch::LoadNext() {
-  // The previous file's bytes and text go first: a large file is never held beside the next one.
-  file_.decoded_ = false;
-  std::string().swap(file_.bytes_);
-  std::u16string().swap(file_.scratch_);
-  std::u16string().swap(file_.text_);
-  reading_.TakeNext(file_.bytes_);
-  const bool singleByte =
-      DetectEncoding(file_.bytes_).encoding == TextEncoding::kAnsi && file_.ansi_.SingleByteTable();
-  if (!singleByte) file_.Decode();
-  return file_;
+LoadedParameterFile ParameterTextsOfSearch::LoadNext() {
+  ReadAhead::File file = reading_.TakeNext();
+  return LoadedParameterFile(std::move(file.path), std::move(file.bytes), ansi_);
 }
 
 }  // namespace quillmere

@@ -1,12 +1,10 @@
-// Workers claim files strictly in list order, one at a time, while the window of files and bytes held
-// ahead allows; so the files not yet claimed always come after every claimed one, and the file the
-// caller needs next is either claimed or the first unclaimed one, which the caller then reads itself
-// rather than waiting for a worker to wake. Sleeping workers are woken only once the window has
-// drained to half, so that each wake-up reads many small files rather than one.
+// The ring of files read ahead. One mutex guards the slots and the counts; the workers wait in one
+// place for a file to claim, the caller in one place for the file it takes.
 #include "ReadAhead.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <exception>
+#include <utility>
 
 namespace quillmere {
 
@@ -32,115 +30,134 @@ ReadAhead::~ReadAhead() {
     const std::lock_guard lock(mutex_);
     stop_ = true;
   }
-  workToDo_.notify_all();
-  room_.notify_all();
+  work_.notify_all();
   for (std::thread& worker : workers_) worker.join();
 }
 
 bool ReadAhead::CanClaim() const {
-  return nextClaim_ < count_ && nextClaim_ < next_ + slots_.size() && heldBytes_ < limits_.bytes;
+  return !paused_ && awaitingRoom_ == 0 && gauge_.Waiting() && nextClaim_ < count_ &&
+         nextClaim_ < next_ + slots_.size() && held_ < limits_.bytes;
 }
 
-bool ReadAhead::RunsLow() const {
-  return nextClaim_ - next_ <= slots_.size() / 2 && heldBytes_ <= limits_.bytes / 2;
-}
-
-void ReadAhead::Read(const std::u16string& path, Slot& into) const {
-  try {
-    reader_(path, into.bytes);
-  } catch (...) {
-    into.bytes.clear();
-    into.error = std::current_exception();
-  }
-}
-
-bool ReadAhead::ReadClaimed(size_t index, std::unique_lock<std::mutex>& lock, Slot& into) {
-  lock.unlock();
-  std::u16string path;
-  size_t size = 0;
-  try {
-    path = pathOf_(index);
-    size = static_cast<size_t>(std::min<uint64_t>(sizeOf_(path), SIZE_MAX));
-  } catch (...) {
-    into.error = std::current_exception();
-    lock.lock();
-    return true;
-  }
-  lock.lock();
-  heldBytes_ += size;
-  // The caller's own file (it holds no other then) is read whatever its size, once it is asked for.
-  const auto mayRead = [&] { return heldBytes_ <= limits_.bytes || (index == next_ && callerWaits_); };
-  if (!mayRead()) {
-    ++roomWaiters_;
-    room_.wait(lock, [&] { return stop_ || mayRead(); });
-    --roomWaiters_;
-    if (stop_) return false;
-  }
-  lock.unlock();
-  Read(path, into);
-  lock.lock();
-  heldBytes_ -= size;
-  return true;
-}
+bool ReadAhead::Fits(uint64_t size) const { return size <= limits_.bytes - std::min(held_, limits_.bytes); }
 
 void ReadAhead::Work() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    workToDo_.wait(lock, [this] { return stop_ || (gauge_.Waiting() && CanClaim()); });
+    ++idle_;
+    work_.wait(lock, [this] { return stop_ || CanClaim(); });
+    --idle_;
     if (stop_) return;
     const size_t index = nextClaim_++;
-    // The window may allow more than this one claim: pass the wake-up on.
-    if (CanClaim()) workToDo_.notify_one();
-    Slot read;
-    if (!ReadClaimed(index, lock, read)) return;
     Slot& slot = slots_[index % slots_.size()];
-    slot = std::move(read);
-    slot.ready = true;
-    heldBytes_ += slot.bytes.size();
-    if (callerWaits_ && index == next_) fileReady_.notify_one();
+    slot.state = Slot::State::kReading;
+    ++reading_;
+    // There may be more to claim than this one file: pass the wake-up on.
+    if (idle_ > 0 && CanClaim()) work_.notify_one();
+    lock.unlock();
+    File file;
+    size_t counted = 0;
+    bool read = false;
+    try {
+      file.path = pathOf_(index);
+      const uint64_t size = sizeOf_(file.path);
+      lock.lock();
+      // A file larger than the whole window is the caller's to read. One that would fit waits for
+      // the files before it to make room, and no later file is claimed meanwhile; once the caller
+      // waits for it, it is read whatever the window holds (files claimed just before the wait
+      // began), as the caller would read it then.
+      bool fits = size <= limits_.bytes;
+      if (fits && !Fits(size)) {
+        ++awaitingRoom_;
+        work_.wait(lock, [&] { return stop_ || paused_ || Fits(size) || (index == next_ && callerWaits_); });
+        --awaitingRoom_;
+        if (idle_ > 0 && CanClaim()) work_.notify_one();
+        // The caller, waiting for every worker to end its read, takes this file over.
+        fits = !stop_ && !paused_;
+      }
+      if (fits) held_ += counted = static_cast<size_t>(size);
+      lock.unlock();
+      if (fits) {
+        file.bytes = reader_(file.path);
+        read = true;
+      }
+    } catch (...) {
+      // Left to the caller, who reads the file again and raises its own failure.
+      file.bytes = {};
+    }
+    lock.lock();
+    --reading_;
+    held_ -= counted;
+    if (read) held_ += counted = file.bytes.size();
+    slot.counted = counted;
+    slot.file = std::move(file);
+    slot.state = read ? Slot::State::kRead : Slot::State::kLeft;
+    if ((callerWaits_ && index == next_) || (paused_ && reading_ == 0)) caller_.notify_one();
   }
 }
 
-void ReadAhead::TakeNext(std::string& bytes) {
+ReadAhead::File ReadAhead::TakeNext() {
   std::unique_lock lock(mutex_);
   const size_t index = next_;
-  Slot taken;
-  bool engaged = false;
+  Slot& slot = slots_[index % slots_.size()];
+  File file;
+  bool readHere = true;
   if (nextClaim_ == index) {
-    ++nextClaim_;
-    lock.unlock();
-    const auto start = WaitGauge::Clock::now();
-    try {
-      Read(pathOf_(index), taken);
-    } catch (...) {
-      taken.error = std::current_exception();
-    }
-    const auto took = WaitGauge::Clock::now() - start;
-    lock.lock();
-    engaged = gauge_.Record(took);
+    ++nextClaim_;  // nobody has claimed it: the caller reads it
   } else {
-    Slot& slot = slots_[index % slots_.size()];
     callerWaits_ = true;
-    if (roomWaiters_ > 0) room_.notify_all();
-    fileReady_.wait(lock, [&slot] { return slot.ready; });
+    if (awaitingRoom_ > 0) work_.notify_all();
+    caller_.wait(lock, [&slot] { return slot.state != Slot::State::kReading; });
     callerWaits_ = false;
-    heldBytes_ -= slot.bytes.size();
-    taken = std::move(slot);
+    readHere = slot.state == Slot::State::kLeft;
+    file = std::move(slot.file);
+    held_ -= slot.counted;
     slot = Slot();
   }
   ++next_;
-  const bool wake = gauge_.Waiting() && CanClaim() && RunsLow();
-  const bool waiters = roomWaiters_ > 0;
-  lock.unlock();
-  // Room was made.
-  if (waiters) room_.notify_all();
-  if (engaged) {
-    workToDo_.notify_all();
-  } else if (wake) {
-    workToDo_.notify_one();
+  // A slot and maybe bytes are free again.
+  if (awaitingRoom_ > 0) {
+    work_.notify_all();
+  } else if (idle_ > 0 && CanClaim()) {
+    work_.notify_one();
   }
-  if (taken.error) std::rethrow_exception(taken.error);
-  bytes = std::move(taken.bytes);
+  lock.unlock();
+  if (readHere) ReadHere(index, file);
+  return file;
+}
+
+void ReadAhead::ReadHere(size_t index, File& file) {
+  if (file.path.empty()) file.path = pathOf_(index);
+  const auto start = WaitGauge::Clock::now();
+  std::exception_ptr failure;
+  try {
+    file.bytes = reader_(file.path);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  const auto took = WaitGauge::Clock::now() - start;
+  std::unique_lock lock(mutex_);
+  if (!failure) {
+    if (gauge_.Record(took)) work_.notify_all();
+    return;
+  }
+  if (!workers_.empty()) {
+    // The workers may hold what this read lacked (descriptors, memory): once none reads, it counts.
+    paused_ = true;
+    if (awaitingRoom_ > 0) work_.notify_all();
+    caller_.wait(lock, [this] { return reading_ == 0; });
+    lock.unlock();
+    failure = nullptr;
+    try {
+      file.bytes = reader_(file.path);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    lock.lock();
+    paused_ = false;
+    if (idle_ > 0 && CanClaim()) work_.notify_all();
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace quillmere

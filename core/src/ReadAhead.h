@@ -1,18 +1,22 @@
-// Reading files ahead of the search: while the caller works through a list of files in order, a few
-// worker threads read the next files' bytes, so that a slow disk or file share is waited for many
-// requests at a time instead of one. The caller still takes every file in list order, and a file's
-// read error reaches the caller only when it takes that file. What is held ahead is bounded: at most
-// a set count of files, and a set amount of bytes, in which a file counts with its size from the
-// moment it is claimed, before it is read. A file that does not fit is read once the files before it
-// have made room, or when the caller reaches it, so one larger than the whole window is read only
-// then. The workers start reading only once the caller's own reads wait for the device
-// (WaitGauge.h).
+// Reading files ahead of the search: while the caller takes the files of a list one by one, in list
+// order, worker threads read the next ones into a ring of slots, so that a slow disk or file share is
+// waited for many requests at a time instead of one. Private to the core.
+//
+// The workers claim the files in list order, as far ahead as the ring has slots and the bytes held
+// ahead stay below a limit: a file counts with its size from before it is read, waiting until the
+// files before it have made room, and one larger than the whole limit is not read ahead but left to
+// the caller. The caller takes each file
+// by value from its slot, waiting while a worker still reads it, and reads a file itself that nobody
+// has claimed, that was left to it or whose reading ahead failed. So what the caller sees is what
+// reading every file itself gives: a read of its own that fails is made once more after the workers
+// have paused, so that descriptors or memory they held cannot fail it, and only that failure is
+// raised. Workers that cannot be started, or none, only mean less reading ahead. The workers start
+// only once the caller's own reads wait for the device (WaitGauge.h).
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -30,14 +34,19 @@ class ReadAhead {
   // The file's size as far as it can be told without reading it, 0 when it cannot; called on the
   // worker threads.
   using SizeOf = std::function<uint64_t(const std::u16string& path)>;
-  // Replaces bytes with the file's whole content or throws; called on the worker threads.
-  using Reader = std::function<void(const std::u16string& path, std::string& bytes)>;
+  // The file's whole content, or a throw; called on the worker threads.
+  using Reader = std::function<std::string(const std::u16string& path)>;
 
   struct Limits {
-    size_t threads = 8;              // for waiting on the disk, not for the cores
-    size_t files = 64;               // read and not yet taken, the one being taken included
-    size_t bytes = 4 * 1024 * 1024;  // claimed and not yet taken, the one being taken excluded
+    size_t threads = 16;
+    size_t files = 64;               // slots in the ring: files claimed and not yet taken
+    size_t bytes = 4 * 1024 * 1024;  // held in the slots, read or claimed
     WaitGauge::Clock::duration slow = kSlowFileOperation;  // a read that waits; zero: start at once
+  };
+
+  struct File {
+    std::u16string path;
+    std::string bytes;
   };
 
   ReadAhead(size_t count, PathOf pathOf, SizeOf sizeOf, Reader reader, Limits limits);
@@ -46,26 +55,24 @@ class ReadAhead {
   // Stops the reading; returns when no worker reads any more.
   ~ReadAhead();
 
-  // Replaces bytes with the next file's content in list order, or throws what reading it threw.
-  // Call at most count times.
-  void TakeNext(std::string& bytes);
+  // The next file of the list with its content, or a throw of what reading it threw. Call at most
+  // count times.
+  File TakeNext();
 
  private:
   struct Slot {
-    bool ready = false;
-    std::string bytes;
-    std::exception_ptr error;
+    enum class State { kFree, kReading, kRead, kLeft } state = State::kFree;
+    File file;           // its path once claimed, its bytes once read
+    size_t counted = 0;  // its bytes in held_
   };
 
-  // With mutex_ held: whether a worker may claim the next file (the caller may always); whether what is held
-  // ahead has fallen to half the window, the point at which sleeping workers are woken.
+  // With mutex_ held: whether a worker may claim the next file; whether a file of size fits in the
+  // bytes left.
   bool CanClaim() const;
-  bool RunsLow() const;
+  bool Fits(uint64_t size) const;
   void Work();
-  // Reads the claimed file index into a slot of its own: with its room in the window, when it has made
-  // that room (false when stopped first).
-  bool ReadClaimed(size_t index, std::unique_lock<std::mutex>& lock, Slot& into);
-  void Read(const std::u16string& path, Slot& into) const;
+  // Reads the index-th file on the caller's thread (its path too, unless a worker has told it).
+  void ReadHere(size_t index, File& file);
 
   const size_t count_;
   const PathOf pathOf_;
@@ -74,16 +81,18 @@ class ReadAhead {
   const Limits limits_;
 
   std::mutex mutex_;
-  std::condition_variable workToDo_;   // a file may be claimed, or stop_
-  std::condition_variable fileReady_;  // the file the caller waits for is in its slot
-  std::condition_variable room_;       // the window has room again, the caller moved on, or stop_
+  std::condition_variable work_;    // for the workers: a file may be claimed, or stop_
+  std::condition_variable caller_;  // for the caller: its file is read, or no worker reads
   WaitGauge gauge_;
   std::vector<Slot> slots_;  // file i in slots_[i % slots_.size()]
   size_t next_ = 0;          // the next file the caller takes
-  size_t nextClaim_ = 0;     // the next file nobody reads yet
-  size_t heldBytes_ = 0;     // in ready slots, and the sizes of the files claimed for reading
-  size_t roomWaiters_ = 0;   // workers waiting for room
+  size_t nextClaim_ = 0;     // the next file nobody has claimed
+  size_t held_ = 0;          // bytes counted in the slots
+  size_t reading_ = 0;       // workers reading now
+  size_t idle_ = 0;          // workers waiting for work
+  size_t awaitingRoom_ = 0;  // workers whose claimed file waits for the bytes it needs
   bool callerWaits_ = false;
+  bool paused_ = false;  // while the caller reads again after a failure
   bool stop_ = false;
   std::vector<std::thread> workers_;
 };

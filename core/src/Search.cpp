@@ -1,8 +1,9 @@
 // The search: walk first, then load, pump, match and fill rows file by file. Each file is loaded by
 // LoadParameterText's form for a whole search, ParameterTextsOfSearch (the same read and decoding,
-// with the reading ahead and the match on the bytes), in the ANSI code page asked for once. Nothing
-// is caught here; every failure reaches the caller as it was raised, marked with the file it is about
-// (only an allocation failure becomes EOutOfMemory, so that it names the file).
+// with the reading ahead), in the ANSI code page asked for once; the search pattern matches it on its
+// bytes or its text. Nothing is caught here; every failure reaches the caller as it was raised, marked
+// with the file it is about (only an allocation failure becomes EOutOfMemory, so that it names the
+// file).
 #include "Search.h"
 
 #include <memory>
@@ -18,16 +19,18 @@
 namespace quillmere {
 namespace {
 
-// Runs one step of a file's search; a failure leaves it with the file's path beside its message, and
-// an allocation failure (a file too large for the memory) becomes one that names the file.
-template <typename Step>
-decltype(auto) AboutFile(const std::u16string& path, Step step) {
+// Runs one step of a file's search; a failure leaves it with the file's path (from pathOf, only made
+// then) beside its message, and an allocation failure (a file too large for the memory) becomes one
+// that names the file.
+template <typename PathOf, typename Step>
+decltype(auto) AboutFile(const PathOf& pathOf, Step step) {
   try {
     return step();
   } catch (Exception& failure) {
-    failure.SetFile(path);
+    failure.SetFile(pathOf());
     throw;
   } catch (const std::bad_alloc&) {
+    const std::u16string path = pathOf();
     EOutOfMemory failure(u"Not enough memory to read the file " + path);
     failure.SetFile(path);
     throw failure;
@@ -50,20 +53,21 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
   ParameterTextsOfSearch loader(walk.files, ansi);
   std::unique_ptr<SearchPattern> pattern;
   for (size_t i = 0; i < walk.files.Size(); ++i) {
-    const std::u16string path = walk.files.Path(i);
-    LoadedParameterFile& file = AboutFile(path, [&]() -> LoadedParameterFile& { return loader.LoadNext(); });
+    LoadedParameterFile file =
+        AboutFile([&] { return walk.files.Path(i); }, [&] { return loader.LoadNext(); });
     if (pump) pump();
     std::u16string current = searchText ? searchText() : std::u16string();
     if (!pattern || current != pattern->Source())
       pattern = std::make_unique<SearchPattern>(std::move(current), ansi);
 
-    AboutFile(path, [&] {
-      if (!file.Contains(*pattern)) return;
-      rows.AppendRow(path);
-      rows.AddValue(GetComments(file.Text()));
-      rows.AddValue(GetAcquDate(file.Text()));
-      rows.AddValue(GetPolarity(file.Text()));
-    });
+    AboutFile([&] { return file.Path(); },
+              [&] {
+                if (!pattern->OccursIn(file)) return;
+                rows.AppendRow(file.Path());
+                rows.AddValue(GetComments(file.Text()));
+                rows.AddValue(GetAcquDate(file.Text()));
+                rows.AddValue(GetPolarity(file.Text()));
+              });
   }
 }
 

@@ -1,12 +1,14 @@
-// The search text as the matchers take it: the case-insensitive pattern over a parameter text and,
+// The search text as the search matches it: the case-insensitive pattern over a parameter text and,
 // where the ANSI code page is a single-byte one and the search text suits it, the matcher over a
-// file's bytes (SingleByteMatch.h). The search makes it again only when the search field changes.
+// file's bytes (SingleByteMatch.h). The pattern decides, per file, which of the two to use. The search
+// makes it again only when the search field changes.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "AnsiCodePage.h"
+#include "LoadedParameterFile.h"
 #include "SingleByteMatch.h"
 #include "TextMatch.h"
 
@@ -16,15 +18,20 @@ class SearchPattern {
  public:
   SearchPattern(std::u16string source, const AnsiCodePage& ansi)
       : source_(std::move(source)), pattern_(source_) {
-    if (const auto* table = ansi.SingleByteTable()) bytes_.emplace(pattern_, *table);
+    if (const auto* table = ansi.SingleByteTable()) {
+      SingleBytePattern bytes(pattern_, *table);
+      if (bytes.Usable()) bytes_.emplace(std::move(bytes));
+    }
   }
-  SearchPattern(const SearchPattern&) = delete;
-  SearchPattern& operator=(const SearchPattern&) = delete;
 
   const std::u16string& Source() const { return source_; }
-  const CaseInsensitivePattern& Pattern() const { return pattern_; }
-  // The byte matcher, when the search text suits it.
-  const SingleBytePattern* Bytes() const { return bytes_ && bytes_->Usable() ? &*bytes_ : nullptr; }
+
+  // Whether the file's parameter text contains the search text, regardless of letter case: on its
+  // bytes where they are single-byte ANSI and the search text suits that, else on its text.
+  bool OccursIn(LoadedParameterFile& file) const {
+    if (const std::string* bytes = file.SingleByteBytes(); bytes && bytes_) return bytes_->OccursIn(*bytes);
+    return pattern_.OccursIn(file.Text());
+  }
 
  private:
   std::u16string source_;

@@ -4,6 +4,7 @@
 #include "SingleByteMatch.h"
 
 #include <cstring>
+#include <utility>
 
 #include "LowerCase.h"
 
@@ -32,38 +33,38 @@ int BytesFoldingTo(const std::array<char16_t, 256>& folded, char16_t unit, uint8
 
 }  // namespace
 
-SingleBytePattern::SingleBytePattern(const CaseInsensitivePattern& pattern,
+SingleBytePattern::SingleBytePattern(CaseInsensitivePattern pattern,
                                      const std::array<char16_t, 256>& decoding)
-    : pattern_(pattern), lowered_(pattern.Lowered()) {
+    : pattern_(std::move(pattern)) {
   for (size_t byte = 0; byte < 256; ++byte) folded_[byte] = LowerCase(decoding[byte]);
-  for (const char16_t unit : lowered_) {
+  for (const char16_t unit : pattern_.Lowered()) {
     if (unit == u'\r' || unit == u'\n' || unit == u'\0') usable_ = false;
   }
-  if (!usable_ || lowered_.empty()) return;
-  for (const char16_t unit : lowered_) {
+  if (!usable_ || pattern_.Lowered().empty()) return;
+  for (const char16_t unit : pattern_.Lowered()) {
     uint8_t ignored[2];
     if (BytesFoldingTo(folded_, unit, ignored) == 0) possible_ = false;
   }
-  filterable_ = BytesFoldingTo(folded_, lowered_.front(), first_) <= 2 &&
-                BytesFoldingTo(folded_, lowered_.back(), last_) <= 2;
+  filterable_ = BytesFoldingTo(folded_, pattern_.Lowered().front(), first_) <= 2 &&
+                BytesFoldingTo(folded_, pattern_.Lowered().back(), last_) <= 2;
 }
 
 bool SingleBytePattern::OccursIn(std::string_view bytes) const {
-  if (lowered_.empty() || !possible_) return false;
+  if (pattern_.Lowered().empty() || !possible_) return false;
   const void* nul = std::memchr(bytes.data(), 0, bytes.size());
   if (nul) bytes = bytes.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - bytes.data()));
   return OccursInRegion(bytes);
 }
 
 bool SingleBytePattern::Verify(const unsigned char* at) const {
-  for (size_t k = 0; k < lowered_.size(); ++k) {
-    if (folded_[at[k]] != lowered_[k]) return false;
+  for (size_t k = 0; k < pattern_.Lowered().size(); ++k) {
+    if (folded_[at[k]] != pattern_.Lowered()[k]) return false;
   }
   return true;
 }
 
 bool SingleBytePattern::OccursInRegion(std::string_view region) const {
-  const size_t length = lowered_.size();
+  const size_t length = pattern_.Lowered().size();
   if (length > region.size()) return false;
   const auto* data = reinterpret_cast<const unsigned char*>(region.data());
   if (length > kVerifyLimit) {
@@ -91,7 +92,7 @@ bool SingleBytePattern::OccursInRegion(std::string_view region) const {
     }
   }
 #endif
-  const char16_t first = lowered_.front();
+  const char16_t first = pattern_.Lowered().front();
   for (; start <= lastStart; ++start) {
     if (folded_[data[start]] == first && Verify(data + start)) return true;
   }

@@ -16,8 +16,8 @@ namespace quillmere {
 
 class SingleBytePattern {
  public:
-  // pattern must outlive this object.
-  SingleBytePattern(const CaseInsensitivePattern& pattern, const std::array<char16_t, 256>& decoding);
+  // Keeps its own copy of pattern.
+  SingleBytePattern(CaseInsensitivePattern pattern, const std::array<char16_t, 256>& decoding);
 
   bool Usable() const noexcept { return usable_; }
   // Whether the pattern occurs in the file's bytes (all of them, before the NUL cut).
@@ -27,9 +27,8 @@ class SingleBytePattern {
   bool OccursInRegion(std::string_view region) const;
   bool Verify(const unsigned char* at) const;
 
-  const CaseInsensitivePattern& pattern_;
+  const CaseInsensitivePattern pattern_;
   std::array<char16_t, 256> folded_{};
-  const std::u16string& lowered_;
   bool usable_ = true;
   bool possible_ = true;    // every unit of the pattern is the folding of some byte
   bool filterable_ = true;  // first and last unit each come from at most two bytes

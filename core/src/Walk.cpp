@@ -1,314 +1,162 @@
-// The walk: the calling thread walks in pre-order, one listing per directory, and takes each listing
-// from a pool of threads that list the directories ahead of it, always the earliest ones in pre-order
-// first and never more than a bounded number ahead. Only directories that the walk is sure to reach
-// are listed ahead: plain subdirectories of listed ones. A directory reached through a link is
-// decided on, and listed, when the walk comes to it. A listing that fails is reported when the walk
-// comes to it, so the first failure in pre-order wins; so is anything a thread's listing throws (an
-// allocation failure), as if the walk had listed that directory itself. Threads that cannot be
-// started only mean less listing ahead, down to none, as does a pool of no threads. The threads list
-// ahead only once the walk's own listings wait for the device (WaitGauge.h); then every directory of
-// the walk's frontier is queued for them. Iterative, so a deep tree cannot exhaust the stack.
+// The walk: a plain stack of the folders still to walk, on the calling thread, in pre-order, as the
+// reference walk of the tests makes it; every listing comes from the listing cache (ListingCache.h),
+// which has made most of them ahead on its threads by the time the walk asks. The walk tells the
+// cache which folders come next: the ones on its stack, from the top down, as far as the cache takes
+// them. Iterative, so a deep tree cannot exhaust the stack.
 #include <algorithm>
-#include <condition_variable>
-#include <exception>
-#include <memory>
-#include <mutex>
 #include <new>
-#include <queue>
-#include <thread>
 #include <utility>
+#include <vector>
 
-#include "EntryCollector.h"
 #include "Errors.h"
 #include "FolderTrail.h"
+#include "ListingCache.h"
 #include "WalkTree.h"
+#include "WorkerThreads.h"
 
 namespace quillmere {
 namespace {
 
-// How many listings the threads may hold that the walk has not taken yet.
-constexpr size_t kLookahead = 4096;
-
-#ifdef QUILLMERE_ONE_THREAD
-constexpr size_t kThreadsOfSearch = 0;
-#else
-constexpr size_t kThreadsOfSearch = kWalkThreads;
-#endif
-
 enum class PassEnd { kWalked, kMetLink };
 
-struct Listed {
-  std::u16string prefix;
-  ListingResult listing;
-  std::optional<DirectoryIdentity> identity;
-  std::vector<std::u16string> files;
-};
+// Folders offered to the cache at once: one lock for many, but no long wait for the first.
+constexpr size_t kOfferBatch = 64;
 
-struct Node {
-  std::shared_ptr<const Node> parent;
+struct PendingFolder {
   std::u16string name;  // the whole path for the start directory
-  uint32_t index = 0;   // among the parent's subdirectories
-  uint32_t depth = 0;
-  bool reachedByLink = false;
-  // Guarded by the pool's mutex until listed; then the walk's alone, but for the prefix, which the
-  // subdirectories' listings read.
-  enum class State { kNotStarted, kListing, kListed } state = State::kNotStarted;
-  bool listedAhead = false;
-  std::unique_ptr<Listed> listed;  // when listed without failure
-  std::exception_ptr failure;      // a throw while listing, raised again on the walk's thread
-  std::vector<std::shared_ptr<Node>> subdirectories;
-
-  std::u16string Path() const { return parent ? parent->listed->prefix + name : name; }
+  uint32_t depth;       // the start directory is 0
+  uint32_t index;       // among its parent's subfolders
+  bool reachedByLink;
 };
 
-// Whether a comes before b in pre-order.
-bool Before(const Node* a, const Node* b) {
-  const Node *x = a, *y = b;
-  while (x->depth > y->depth) x = x->parent.get();
-  while (y->depth > x->depth) y = y->parent.get();
-  if (x == y) return a->depth < b->depth;
-  while (x->parent != y->parent) {
-    x = x->parent.get();
-    y = y->parent.get();
-  }
-  return x->index < y->index;
-}
-
-struct LaterInPreOrder {
-  bool operator()(const std::shared_ptr<Node>& a, const std::shared_ptr<Node>& b) const {
-    return Before(b.get(), a.get());
-  }
-};
-
-class ListingPool {
+class Walker {
  public:
-  // The frontier is the walk's: the directories it has yet to take, the next one last.
-  ListingPool(DirectoryLister& lister, size_t threads, bool identities, WaitGauge& gauge,
-              const std::vector<std::shared_ptr<Node>>& frontier)
-      : lister_(lister), identities_(identities), gauge_(gauge), frontier_(frontier) {
-    try {
-      threads_.reserve(threads);
-      for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
-    } catch (const std::exception&) {
-      // Fewer threads only list less ahead; with none the walk lists every folder itself.
-    }
-  }
-  ListingPool(const ListingPool&) = delete;
-  ListingPool& operator=(const ListingPool&) = delete;
-  ~ListingPool() { Stop(); }
+  Walker(DirectoryLister& lister, size_t threads, WaitGauge& gauge, IdentitySet* walked)
+      : lister_(lister), walked_(walked), cache_(lister, threads, walked != nullptr, gauge) {}
 
-  // The node's listing: made ahead, waited for, or made here. Identities are told only for plain
-  // directories; the walk tells those reached through links itself.
-  void Take(const std::shared_ptr<Node>& node) {
-    std::unique_lock lock(mutex_);
-    if (node->state == Node::State::kNotStarted) {
-      node->state = Node::State::kListing;
-      lock.unlock();
-      const auto start = WaitGauge::Clock::now();
-      List(node, identities_ && !node->reachedByLink);
-      const auto took = WaitGauge::Clock::now() - start;
-      lock.lock();
-      const size_t entries = node->listed ? node->listed->files.size() + node->subdirectories.size() : 0;
-      const bool engaged = gauge_.Record(took - entries * kListingWorkPerEntry);
-      Finish(node);
-      if (engaged) QueueFrontier();
-      return;
+  // One walk. Without identities it ends at the first folder reached through a link.
+  PassEnd Walk(const std::u16string& startDirectory, WalkResult& result) {
+    pending_.push_back({startDirectory, 0, 0, false});
+    offeredFrom_ = 1;
+    while (!pending_.empty()) {
+      PendingFolder folder = std::move(pending_.back());
+      pending_.pop_back();
+      if (offeredFrom_ > pending_.size()) offeredFrom_ = pending_.size();
+      prefixes_.resize(folder.depth);
+      indexes_.resize(folder.depth);
+      const std::u16string path = folder.depth == 0 ? folder.name : prefixes_.back() + folder.name;
+      try {
+        if (folder.reachedByLink) {
+          if (!walked_) return PassEnd::kMetLink;
+          const auto identity = lister_.Identify(path);
+          if (identity && !walked_->insert(*identity).second) continue;
+        }
+        FolderListing listing = cache_.Take(path);
+        if (walked_ && !folder.reachedByLink && listing.identity) walked_->insert(*listing.identity);
+        if (listing.result.outcome == ListingOutcome::kFailed) {
+          result.failedFolder = path;
+          result.reason = std::move(listing.result.reason);
+          return PassEnd::kWalked;
+        }
+        if (listing.result.outcome == ListingOutcome::kContributesNothing) continue;
+
+        std::u16string prefix = PrefixOf(path);
+        trail_.Enter(folder.depth, folder.depth == 0 ? prefix : folder.name + kPathDelimiter);
+        for (const std::u16string& name : listing.files) trail_.AddFile(result.files, name);
+        // Pushed in reverse, so the first subfolder listed is walked first, with its whole tree.
+        const size_t below = pending_.size();
+        auto& subdirectories = listing.subdirectories;
+        for (size_t i = subdirectories.size(); i-- > 0;) {
+          pending_.push_back({std::move(subdirectories[i].name), folder.depth + 1, static_cast<uint32_t>(i),
+                              subdirectories[i].isLink});
+        }
+        std::vector<Subdirectory>().swap(subdirectories);
+        prefixes_.push_back(std::move(prefix));
+        indexes_.push_back(folder.index);
+        Offer(below);
+      } catch (const std::bad_alloc&) {
+        ThrowOutOfMemoryListing(path);
+      }
     }
-    awaited_ = node.get();
-    listed_.wait(lock, [&] { return node->state == Node::State::kListed; });
-    awaited_ = nullptr;
-    if (node->listedAhead && ahead_-- == kLookahead) workToDo_.notify_one();
+    result.succeeded = true;
+    return PassEnd::kWalked;
   }
 
  private:
-  void Work() {
-    std::unique_lock lock(mutex_);
+  // Offers the folders from the top of the stack down to the cache, the next ones to walk first, until
+  // it takes no more: first those pushed last (at below and above), then those below offeredFrom_;
+  // every folder at offeredFrom_ and above has been offered. Folders reached through links are
+  // decided on when the walk comes to them, and never listed ahead.
+  void Offer(size_t below) {
+    size_t next = pending_.size();  // the folder to offer next is at next - 1
+    const size_t old = std::min(offeredFrom_, below);
+    bool inNew = true;
+    // Batches grow while the cache takes all of them: a full cache refuses the first one at once.
+    size_t batch = 1;
     for (;;) {
-      ++idle_;
-      workToDo_.wait(lock, [&] { return stopping_ || (!queue_.empty() && ahead_ < kLookahead); });
-      --idle_;
-      if (stopping_) return;
-      const std::shared_ptr<Node> node = queue_.top();
-      queue_.pop();
-      if (node->state != Node::State::kNotStarted) continue;
-      node->state = Node::State::kListing;
-      node->listedAhead = true;
-      ++ahead_;
-      lock.unlock();
-      List(node, identities_);
-      lock.lock();
-      Finish(node);
-    }
-  }
-
-  // Every allocation of a listing is in here, so a failure of one reaches the walk as the node's.
-  void List(const std::shared_ptr<Node>& node, bool identify) {
-    try {
-      auto listed = std::make_unique<Listed>();
-      EntryCollector collector;
-      const std::u16string path = node->Path();
-      if (identify) listed->identity = lister_.Identify(path);
-      listed->prefix = PrefixOf(path);
-      listed->listing = lister_.List(path, listed->prefix, collector);
-      listed->files = std::move(collector.files);
-      if (listed->listing.outcome == ListingOutcome::kListed) {
-        node->subdirectories.reserve(collector.subdirectories.size());
-        for (Subdirectory& subdirectory : collector.subdirectories) {
-          auto child = std::make_shared<Node>();
-          child->parent = node;
-          child->name = std::move(subdirectory.name);
-          child->index = static_cast<uint32_t>(node->subdirectories.size());
-          child->depth = node->depth + 1;
-          child->reachedByLink = subdirectory.isLink;
-          node->subdirectories.push_back(std::move(child));
+      if (inNew && next == below) {
+        inNew = false;
+        next = old;
+      }
+      if (next == 0) break;
+      // A batch from next - 1 down, stopping where the new folders end.
+      const size_t end = inNew ? below : 0;
+      requests_.clear();
+      offered_.clear();
+      for (size_t at = next; at > end && requests_.size() < batch; --at) {
+        const PendingFolder& folder = pending_[at - 1];
+        offered_.push_back(at - 1);
+        if (folder.reachedByLink) continue;
+        PreOrderKey key(indexes_.begin(), indexes_.begin() + folder.depth);
+        key.push_back(folder.index);
+        requests_.push_back({prefixes_[folder.depth - 1] + folder.name, std::move(key)});
+      }
+      const size_t taken = cache_.Prefetch(requests_);
+      // The first folder the cache did not take, counted among the offered ones with the links.
+      size_t stop = offered_.size();
+      for (size_t k = 0, request = 0; k < offered_.size(); ++k) {
+        if (pending_[offered_[k]].reachedByLink) continue;
+        if (request++ == taken) {
+          stop = k;
+          break;
         }
       }
-      node->listed = std::move(listed);
-    } catch (...) {
-      node->subdirectories.clear();
-      node->failure = std::current_exception();
+      if (stop < offered_.size()) {
+        offeredFrom_ = offered_[stop] + 1;
+        return;
+      }
+      next = offered_.back();
+      batch = std::min(batch * 2, kOfferBatch);
     }
-  }
-
-  // With the lock held: the node's plain subdirectories may now be listed ahead, once the threads
-  // have started (until then nothing is queued, so they sleep). Only as many idle threads are woken
-  // as there is new work for, and the walk only for the node it waits on: waking every thread for
-  // every listing costs more than the listings themselves when the cache is warm, and under Wine each
-  // wake-up is a round trip to the Wine server.
-  void Finish(const std::shared_ptr<Node>& node) {
-    node->state = Node::State::kListed;
-    if (awaited_ == node.get()) listed_.notify_one();
-    if (!gauge_.Waiting() || threads_.empty()) return;
-    size_t queued = 0;
-    for (const auto& child : node->subdirectories) {
-      if (child->reachedByLink) continue;
-      if (!Queue(child)) break;
-      ++queued;
-    }
-    for (size_t i = 0; i < std::min(queued, idle_); ++i) workToDo_.notify_one();
-  }
-
-  // With the lock held, once the threads start: the directories the walk has yet to take.
-  void QueueFrontier() {
-    if (threads_.empty()) return;
-    for (const auto& node : frontier_) {
-      if (!node->reachedByLink && node->state == Node::State::kNotStarted && !Queue(node)) break;
-    }
-    workToDo_.notify_all();
-  }
-
-  // With the lock held. A directory that cannot be queued for want of memory is listed by the walk
-  // when it comes to it.
-  bool Queue(const std::shared_ptr<Node>& node) {
-    try {
-      queue_.push(node);
-      return true;
-    } catch (const std::bad_alloc&) {
-      return false;
-    }
-  }
-
-  void Stop() {
-    {
-      const std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    workToDo_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    offeredFrom_ = 0;
   }
 
   DirectoryLister& lister_;
-  const bool identities_;
-  WaitGauge& gauge_;  // guarded by mutex_
-  const std::vector<std::shared_ptr<Node>>& frontier_;
-  std::mutex mutex_;
-  std::condition_variable workToDo_;  // work queued, room ahead again, or stopping_
-  std::condition_variable listed_;    // the node the walk waits on is listed
-  std::priority_queue<std::shared_ptr<Node>, std::vector<std::shared_ptr<Node>>, LaterInPreOrder> queue_;
-  size_t ahead_ = 0;
-  size_t idle_ = 0;                // threads waiting for work
-  const Node* awaited_ = nullptr;  // by the walk
-  bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  IdentitySet* const walked_;
+  // The folders still to walk, the next one last; the prefixes and indexes of the folders from the
+  // start directory down to the one being walked, by depth.
+  std::vector<PendingFolder> pending_;
+  std::vector<std::u16string> prefixes_;
+  std::vector<uint32_t> indexes_;
+  size_t offeredFrom_ = 0;
+  std::vector<ListingCache::Request> requests_;  // of one Offer, kept for their room
+  std::vector<size_t> offered_;                  // their places on the stack, links among them
+  FolderTrail trail_;
+  ListingCache cache_;  // last: its threads end before the rest goes
 };
-
-// A listed node owns its subdirectories and each of them owns its parent. When a walk ends early, the
-// nodes listed ahead still hold theirs; once the pool's threads have ended, this lets them go.
-class CycleBreaker {
- public:
-  explicit CycleBreaker(std::vector<std::shared_ptr<Node>>& pending) : pending_(pending) {}
-  CycleBreaker(const CycleBreaker&) = delete;
-  CycleBreaker& operator=(const CycleBreaker&) = delete;
-  ~CycleBreaker() {
-    std::vector<std::shared_ptr<Node>> nodes = std::move(pending_);
-    while (!nodes.empty()) {
-      const std::shared_ptr<Node> node = std::move(nodes.back());
-      nodes.pop_back();
-      for (auto& child : node->subdirectories) nodes.push_back(std::move(child));
-      node->subdirectories.clear();
-    }
-  }
-
- private:
-  std::vector<std::shared_ptr<Node>>& pending_;
-};
-
-PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
-                 WaitGauge& gauge, IdentitySet* walked, WalkResult& result) {
-  std::vector<std::shared_ptr<Node>> pending;
-  const CycleBreaker breaker(pending);
-  ListingPool pool(lister, threads, walked != nullptr, gauge, pending);
-  auto start = std::make_shared<Node>();
-  start->name = startDirectory;
-  pending.push_back(std::move(start));
-  FolderTrail trail;
-  while (!pending.empty()) {
-    const std::shared_ptr<Node> node = std::move(pending.back());
-    pending.pop_back();
-    try {
-      if (node->reachedByLink) {
-        if (!walked) return PassEnd::kMetLink;
-        const auto identity = lister.Identify(node->Path());
-        if (identity && !walked->insert(*identity).second) continue;
-        pool.Take(node);
-      } else {
-        pool.Take(node);
-      }
-      if (node->failure) std::rethrow_exception(node->failure);
-      Listed& listed = *node->listed;
-      if (walked && !node->reachedByLink && listed.identity) walked->insert(*listed.identity);
-      if (listed.listing.outcome == ListingOutcome::kFailed) {
-        result.failedFolder = node->Path();
-        result.reason = std::move(listed.listing.reason);
-        return PassEnd::kWalked;
-      }
-      if (listed.listing.outcome == ListingOutcome::kContributesNothing) continue;
-
-      trail.Enter(node->depth, node->depth == 0 ? listed.prefix : node->name + kPathDelimiter);
-      for (const std::u16string& name : listed.files) trail.AddFile(result.files, name);
-      std::vector<std::u16string>().swap(listed.files);
-      auto& subdirectories = node->subdirectories;
-      for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it)
-        pending.push_back(std::move(*it));
-      std::vector<std::shared_ptr<Node>>().swap(subdirectories);
-    } catch (const std::bad_alloc&) {
-      ThrowOutOfMemoryListing(node->Path());
-    }
-  }
-  result.succeeded = true;
-  return PassEnd::kWalked;
-}
 
 }  // namespace
 
 WalkResult WalkTree(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
                     WaitGauge::Clock::duration slow) {
+  // Telling identities costs a call per folder, so the walk first runs without them and walks again
+  // with them only when it meets a link: trees without links never pay for it.
   WaitGauge gauge(slow);
   WalkResult result;
-  if (WalkPass(startDirectory, lister, threads, gauge, nullptr, result) == PassEnd::kWalked) return result;
+  if (Walker(lister, threads, gauge, nullptr).Walk(startDirectory, result) == PassEnd::kWalked) return result;
   result = {};
   IdentitySet walked;
-  WalkPass(startDirectory, lister, threads, gauge, &walked, result);
+  Walker(lister, threads, gauge, &walked).Walk(startDirectory, result);
   return result;
 }
 
@@ -317,7 +165,8 @@ void ThrowOutOfMemoryListing(const std::u16string& folder) {
 }
 
 WalkResult FindAcqusFiles(const std::u16string& startDirectory) {
-  return WalkTree(startDirectory, SystemLister(), kThreadsOfSearch);
+  const WorkerPlan plan = PlanWorkersHere();
+  return WalkTree(startDirectory, SystemLister(), plan.listingThreads, plan.slow);
 }
 
 }  // namespace quillmere

@@ -1,11 +1,10 @@
 // The walk behind FindAcqusFiles, over a listing source that tests can replace. Private to the core.
 //
-// The calling thread walks the tree in pre-order and takes each listing from a pool of threads that
-// list ahead of it; with no threads (or none that could be started, or before listings wait) it lists
-// every directory itself. A directory reached through a link is walked only when no directory of the
-// same identity was walked before, which ends link cycles and keeps links that fan out from
-// multiplying the walk. Telling identities costs a call per directory, so the walk first runs without
-// them and starts again with them only when it meets a link; trees without links never pay for it.
+// The calling thread walks the tree in pre-order with a plain stack and takes each listing from the
+// listing cache, whose threads list ahead of it (ListingCache.h); with no threads (or none that could
+// be started, or before listings wait) it lists every directory itself. A directory reached through a
+// link is walked only when no directory of the same identity was walked before, which ends link
+// cycles and keeps links that fan out from multiplying the walk.
 #pragma once
 
 #include <cstddef>
@@ -17,12 +16,10 @@
 
 namespace quillmere {
 
-// The walk with listings made ahead on threads (their number chosen for waiting on the disk, not for
-// the processor) once the walk's own listings take longer than slow (WaitGauge.h); threads 0 lists on
-// the calling thread alone.
+// The walk with listings made ahead on threads once the walk's own listings take longer than slow
+// (WaitGauge.h; zero: from the start); threads 0 lists on the calling thread alone.
 WalkResult WalkTree(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
                     WaitGauge::Clock::duration slow = kSlowFileOperation);
-inline constexpr size_t kWalkThreads = 12;
 
 // Raises the failure of an allocation made while folder was listed, naming the folder.
 [[noreturn]] void ThrowOutOfMemoryListing(const std::u16string& folder);

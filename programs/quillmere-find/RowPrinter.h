@@ -27,7 +27,8 @@ class OutputError : public std::runtime_error {
   bool readerClosed_;
 };
 
-// The bytes that name path on this platform: POSIX name bytes, UTF-8 on Windows.
+// The bytes that name path on this platform: POSIX name bytes, UTF-8 on Windows. A text that holds
+// names (a failure's message) keeps theirs too.
 std::string PathBytes(std::u16string_view path);
 
 class RowPrinter final : public RowTextOut {

@@ -23,10 +23,12 @@
 
 namespace {
 
-// "<path>: <message>" for a failure about one file, else the message; UTF-8 but for POSIX name bytes.
+// "<path>: <message>" for a failure about one file, else the message; UTF-8 but for POSIX name bytes,
+// in the path and in the message alike (a folder or file it names is named as the rows name it).
 std::string Describe(const quillmere::Exception& failure) {
-  if (failure.File().empty()) return failure.what();
-  return quillmere::PathBytes(failure.File()) + ": " + failure.what();
+  std::string message = quillmere::PathBytes(failure.Message());
+  if (failure.File().empty()) return message;
+  return quillmere::PathBytes(failure.File()) + ": " + message;
 }
 
 int Run(const std::u16string& startDirectory, const std::u16string& searchText) {

@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::u16string scratch, text;
   try {
-    quillmere::DecodeParameterText(bytes, quillmere::SystemAnsiCodePage(), scratch, text);
+    quillmere::DecodeParameterText(quillmere::DetectEncoding(bytes), quillmere::SystemAnsiCodePage(), scratch,
+                                   text);
   } catch (const quillmere::EEncodingError&) {
     return 0;
   }

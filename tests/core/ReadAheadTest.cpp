@@ -1,5 +1,6 @@
 // ReadAhead with a stand-in reader: files come out in list order with their own bytes whatever order
-// the workers finish in, a read error comes out at its file and no read outlives the reader, and the
+// the workers finish in, a read error comes out at its file and no read outlives the reader, reads
+// that fail on the workers or for want of what the workers hold only mean less reading ahead, and the
 // reading ahead stays within its count of files and its bytes.
 #include <gtest/gtest.h>
 
@@ -60,17 +61,17 @@ TEST(ReadAheadTest, TakesEveryFileInListOrder) {
     {
       ReadAhead reading(
           c.count, PathOf, SizeOfPath,
-          [&reads](const std::u16string& path, std::string& bytes) {
+          [&reads](const std::u16string& path) {
             ++reads;
             // Uneven read times, so that the workers finish out of order.
             std::this_thread::sleep_for(microseconds(path.size() % 7 * 30));
-            bytes.assign(path.begin(), path.end());
+            return std::string(path.begin(), path.end());
           },
           c.limits);
-      std::string bytes = "left over";
       for (size_t i = 0; i < c.count; ++i) {
-        reading.TakeNext(bytes);
-        ASSERT_EQ(bytes, BytesOf(i));
+        const ReadAhead::File file = reading.TakeNext();
+        ASSERT_EQ(file.path, PathOf(i));
+        ASSERT_EQ(file.bytes, BytesOf(i));
       }
     }
     EXPECT_EQ(reads, c.count);
@@ -82,28 +83,24 @@ TEST(ReadAheadTest, ReadErrorComesAtItsFileAndNoReadOutlivesTheReader) {
   std::atomic<bool> ended = false, readAfterEnd = false;
   {
     ReadAhead reading(5000, PathOf, SizeOfPath,
-                      [&](const std::u16string& path, std::string& bytes) {
+                      [&](const std::u16string& path) {
                         ++running;
                         ++reads;
                         if (ended) readAfterEnd = true;
                         std::this_thread::sleep_for(microseconds(200));
                         --running;
                         if (path == PathOf(2)) throw std::runtime_error("third file unreadable");
-                        bytes.assign(path.begin(), path.end());
+                        return std::string(path.begin(), path.end());
                       },
                       {8, 64, 1 << 20, {}});
-    std::string bytes;
-    reading.TakeNext(bytes);
-    EXPECT_EQ(bytes, BytesOf(0));
-    reading.TakeNext(bytes);
-    EXPECT_EQ(bytes, BytesOf(1));
+    EXPECT_EQ(reading.TakeNext().bytes, BytesOf(0));
+    EXPECT_EQ(reading.TakeNext().bytes, BytesOf(1));
     try {
-      reading.TakeNext(bytes);
+      reading.TakeNext();
       FAIL() << "no error at the third file";
     } catch (const std::runtime_error& error) {
       EXPECT_STREQ(error.what(), "third file unreadable");
     }
-    EXPECT_EQ(bytes, BytesOf(1)) << "the failed take changed the caller's bytes";
   }
   ended = true;
   EXPECT_EQ(running, 0);
@@ -111,8 +108,9 @@ TEST(ReadAheadTest, ReadErrorComesAtItsFileAndNoReadOutlivesTheReader) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(reads, readsAtEnd);
   EXPECT_FALSE(readAfterEnd);
-  // Beyond the three files taken: at most the 64 files of the window.
-  EXPECT_LE(readsAtEnd, 3 + 64);
+  // Beyond the three files taken: at most the 64 files of the window, and the third file read twice
+  // more by the caller (once, and once again when no worker read).
+  EXPECT_LE(readsAtEnd, 3 + 64 + 2);
 }
 
 // Watches how far the reads run ahead of the caller, who takes files slowly.
@@ -121,14 +119,14 @@ struct AheadProbe {
   std::atomic<size_t> mostAhead = 0;  // most files started beyond those asked for
 
   ReadAhead::Reader Reader(size_t fileSize) {
-    return [this, fileSize](const std::u16string& path, std::string& bytes) {
+    return [this, fileSize](const std::u16string& path) {
       const size_t index =
           static_cast<size_t>(std::find(kPaths.begin(), kPaths.end(), path) - kPaths.begin());
       const size_t ahead = index + 1 - std::min(takesBegun.load(), index + 1);
       size_t most = mostAhead;
       while (ahead > most && !mostAhead.compare_exchange_weak(most, ahead)) {
       }
-      bytes.assign(fileSize, 'x');
+      return std::string(fileSize, 'x');
     };
   }
   // First lets the workers fill the window (the bound the test expects to be reached), however slowly
@@ -138,10 +136,9 @@ struct AheadProbe {
     while (mostAhead < fillTo && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    std::string bytes;
     for (size_t i = 0; i < kPaths.size(); ++i) {
       ++takesBegun;
-      reading.TakeNext(bytes);
+      reading.TakeNext();
       std::this_thread::sleep_for(microseconds(300));
     }
   }
@@ -188,7 +185,7 @@ TEST(ReadAheadTest, FilesCountAgainstTheWindowFromTheirClaim) {
   {
     ReadAhead reading(
         kCount, PathOf, [&](const std::u16string& path) { return sizeOf(IndexOf(path)); },
-        [&](const std::u16string& path, std::string& bytes) {
+        [&](const std::u16string& path) {
           const size_t index = IndexOf(path);
           {
             const std::lock_guard lock(mutex);
@@ -199,15 +196,13 @@ TEST(ReadAheadTest, FilesCountAgainstTheWindowFromTheirClaim) {
             if (sizeOf(index) > 3000 && index >= takesBegun) largeReadBeforeReached.push_back(index);
           }
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          bytes.assign(sizeOf(index), 'x');
+          return std::string(sizeOf(index), 'x');
         },
         {8, 64, 3000, {}});
     std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the workers fill the window
-    std::string bytes;
     for (size_t i = 0; i < kCount; ++i) {
       ++takesBegun;
-      reading.TakeNext(bytes);
-      ASSERT_EQ(bytes.size(), sizeOf(i));
+      ASSERT_EQ(reading.TakeNext().bytes.size(), sizeOf(i));
       std::this_thread::sleep_for(microseconds(300));
     }
   }
@@ -223,21 +218,64 @@ TEST(ReadAheadTest, WorkersReadOnlyOnceReadsWait) {
     std::atomic<size_t> readByWorkers = 0;
     {
       ReadAhead reading(200, PathOf, SizeOfPath,
-                        [&](const std::u16string& path, std::string& bytes) {
+                        [&](const std::u16string& path) {
                           // A whole millisecond: under Wine a shorter sleep returns at once.
                           if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
                           if (std::this_thread::get_id() != caller) ++readByWorkers;
-                          bytes.assign(path.begin(), path.end());
+                          return std::string(path.begin(), path.end());
                         },
                         {8, 64, 1 << 20, microseconds(100)});
-      std::string bytes;
-      for (size_t i = 0; i < 200; ++i) reading.TakeNext(bytes);
+      for (size_t i = 0; i < 200; ++i) reading.TakeNext();
     }
     if (slow) {
       EXPECT_GT(readByWorkers, 0u);
     } else {
       EXPECT_EQ(readByWorkers, 0u);
     }
+  }
+}
+
+// A file system that has run out of descriptors while the workers hold some: a read on a worker fails
+// (every one, or every other one, so that the bytes read ahead fill the window and workers wait for
+// room), and so does the caller's own while any worker reads. The caller still gets every file, as it
+// would reading them all itself.
+TEST(ReadAheadTest, ReadsThatFailForWantOfWhatTheWorkersHoldOnlyMeanLessReadingAhead) {
+  for (const bool everyOther : {false, true}) {
+    SCOPED_TRACE(everyOther ? "every other read on a worker fails" : "every read on a worker fails");
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    size_t readingOnWorkers = 0;
+    std::atomic<size_t> failed = 0;
+    {
+      ReadAhead reading(300, PathOf, [](const std::u16string&) { return 1000; },
+                        [&](const std::u16string& path) {
+                          if (std::this_thread::get_id() != caller) {
+                            {
+                              const std::lock_guard lock(mutex);
+                              ++readingOnWorkers;
+                            }
+                            std::this_thread::sleep_for(microseconds(100));
+                            const std::lock_guard lock(mutex);
+                            --readingOnWorkers;
+                            if (everyOther && IndexOf(path) % 2 == 0) return std::string(1000, 'x');
+                            ++failed;
+                            throw std::runtime_error("Too many open files");
+                          }
+                          const std::lock_guard lock(mutex);
+                          if (readingOnWorkers > 0) {
+                            ++failed;
+                            throw std::runtime_error("Too many open files");
+                          }
+                          return std::string(1000, 'x');
+                        },
+                        {8, 64, 2500, {}});
+      for (size_t i = 0; i < 300; ++i) {
+        const ReadAhead::File file = reading.TakeNext();
+        ASSERT_EQ(file.path, PathOf(i));
+        ASSERT_EQ(file.bytes.size(), 1000u);
+      }
+    }
+    EXPECT_GT(failed, 0u);
   }
 }
 

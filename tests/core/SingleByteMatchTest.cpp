@@ -31,7 +31,7 @@ const std::array<char16_t, 256>& Table() {
 
 bool ByDecoding(const std::string& bytes, const std::u16string& searchText) {
   std::u16string scratch, text;
-  DecodeParameterText(bytes, SystemAnsiCodePage(), scratch, text);
+  DecodeParameterText(DetectEncoding(bytes), SystemAnsiCodePage(), scratch, text);
   return CaseInsensitivePattern(searchText).OccursIn(text);
 }
 

@@ -10,6 +10,7 @@
 #include "FileList.h"
 #include "ReferenceWalk.h"
 #include "WalkTree.h"
+#include "WorkerThreads.h"
 
 namespace quillmere {
 
@@ -31,7 +32,7 @@ inline void ExpectSameWalk(const WalkResult& reference, const WalkResult& walk) 
 // not start them).
 inline WalkResult WalkBothWays(const std::u16string& start) {
   const WalkResult reference = WalkOneThread(start, SystemLister());
-  ExpectSameWalk(reference, WalkTree(start, SystemLister(), kWalkThreads, {}));
+  ExpectSameWalk(reference, WalkTree(start, SystemLister(), PlanWorkersHere().listingThreads, {}));
   WalkResult result = FindAcqusFiles(start);
   ExpectSameWalk(reference, result);
   return result;

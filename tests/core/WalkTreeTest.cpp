@@ -169,6 +169,9 @@ FakeTree RandomTree(std::mt19937& random, const Shape& shape) {
 constexpr WaitGauge::Clock::duration kStarts[] = {WaitGauge::Clock::duration::zero(),
                                                   std::chrono::nanoseconds(1), kSlowFileOperation};
 
+// As many listing threads as the search has on a large machine.
+constexpr size_t kManyThreads = 16;
+
 // Fewer under Wine, where every thread start costs a server round trip.
 #ifdef _WIN32
 constexpr int kRounds = 10;
@@ -192,7 +195,7 @@ TEST(WalkTreeTest, GivesTheOneThreadWalkOnRandomTrees) {
       tree.jitter = round % 4 == 0;
       const WalkResult reference = WalkOneThread(u"R", tree);
       // Every pairing of thread count and start comes round within three rounds.
-      const size_t threadCounts[] = {0, 3, kWalkThreads};
+      const size_t threadCounts[] = {0, 3, kManyThreads};
       for (size_t k = 0; k < std::size(threadCounts); ++k) {
         const auto start = kStarts[(round + k) % std::size(kStarts)];
         tree.slowListings = start == kStarts[1] ? 8 : 0;
@@ -222,7 +225,7 @@ TEST(WalkTreeTest, ReportsTheFailureThatComesFirstInPreOrder) {
   tree.directories[4].entries = {{u"acqus", false, false, false, 0}, {u"fid", false, false, false, 0}};
   const std::u16string failed =
       std::u16string(u"R") + kPathDelimiter + u"b" + kPathDelimiter + u"x" + kPathDelimiter + u"y";
-  for (const size_t threads : {size_t{0}, kWalkThreads}) {
+  for (const size_t threads : {size_t{0}, kManyThreads}) {
     for (const auto start : kStarts) {
       const WalkResult result = WalkTree(u"R", tree, threads, start);
       EXPECT_FALSE(result.succeeded);
@@ -232,8 +235,11 @@ TEST(WalkTreeTest, ReportsTheFailureThatComesFirstInPreOrder) {
   }
 }
 
-// An allocation that fails while a folder is listed, on whichever thread lists it: in the entries the
-// listing yields, or in the folders the walk makes of them once the listing has returned. Every walk fails naming that folder, and the process goes on.
+// An allocation that fails while a folder is listed, on whichever thread lists it, in the entries the
+// listing yields: every walk fails naming that folder, and the process goes on. One that fails once
+// the listing has returned fails the walk likewise on the walk's own thread; on a thread of the cache
+// it fails only a request for the folders below, which are then listed by the walk itself: the walk
+// either fails naming the folder (when it listed the folder itself) or gives the walk of one thread.
 TEST(WalkTreeTest, AllocationFailureWhileListingNamesTheFolder) {
   class FailingLister final : public DirectoryLister {
    public:
@@ -280,12 +286,67 @@ TEST(WalkTreeTest, AllocationFailureWhileListingNamesTheFolder) {
     };
     SCOPED_TRACE(afterListing ? "after the listing" : "in the listing");
     if (!afterListing) expectFailure([&] { WalkOneThread(u"R", lister); });
-    for (const size_t threads : {size_t{0}, size_t{1}, kWalkThreads}) {
+    const WalkResult reference = WalkOneThread(u"R", tree);
+    for (const size_t threads : {size_t{0}, size_t{1}, kManyThreads}) {
       for (const auto start : kStarts) {
         SCOPED_TRACE(::testing::Message() << threads << " threads, slow after " << start.count() << " ns");
-        expectFailure([&] { WalkTree(u"R", lister, threads, start); });
+        if (!afterListing || threads == 0) {
+          expectFailure([&] { WalkTree(u"R", lister, threads, start); });
+          continue;
+        }
+        try {
+          ExpectSameWalk(reference, WalkTree(u"R", lister, threads, start));
+        } catch (const EOutOfMemory& failure) {
+          EXPECT_EQ(failure.Message(), u"Not enough memory to list the folder " + failing);
+        }
       }
     }
+  }
+}
+
+// A file system that has run out of descriptors while the cache's threads hold some: a listing fails
+// with "Too many open files" whenever another one is open. The walk still gives the walk of one
+// thread, whose listings never meet another.
+TEST(WalkTreeTest, ListingsThatFailForWantOfWhatTheThreadsHoldOnlyMeanLessListingAhead) {
+  class OneAtATime final : public DirectoryLister {
+   public:
+    explicit OneAtATime(FakeTree& tree) : tree_(tree) {}
+    ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                       DirectoryEntrySink& sink) override {
+      {
+        const std::lock_guard lock(mutex_);
+        if (open_ > 0) {
+          ++refused_;
+          return {ListingOutcome::kFailed, u"Too many open files"};
+        }
+        ++open_;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      ListingResult listing = tree_.List(directory, prefix, sink);
+      const std::lock_guard lock(mutex_);
+      --open_;
+      return listing;
+    }
+    std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
+      return tree_.Identify(path);
+    }
+    size_t Refused() {
+      const std::lock_guard lock(mutex_);
+      return refused_;
+    }
+
+   private:
+    FakeTree& tree_;
+    std::mutex mutex_;
+    size_t open_ = 0, refused_ = 0;
+  };
+  std::mt19937 random(20261217);
+  for (const Shape& shape : {Shape{300, 0.0, 0.0}, Shape{300, 0.1, 0.01}}) {
+    FakeTree tree = RandomTree(random, shape);
+    const WalkResult reference = WalkOneThread(u"R", tree);
+    OneAtATime lister(tree);
+    ExpectSameWalk(reference, WalkTree(u"R", lister, kManyThreads, {}));
+    EXPECT_GT(lister.Refused(), 0u) << "no listing met another";
   }
 }
 
@@ -323,8 +384,8 @@ TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
     size_t listedByPool_ = 0;
   };
   ThreadRecorder fast(false), slow(true);
-  WalkTree(u"R", fast, kWalkThreads, std::chrono::microseconds(100));
-  WalkTree(u"R", slow, kWalkThreads, std::chrono::microseconds(100));
+  WalkTree(u"R", fast, kManyThreads, std::chrono::microseconds(100));
+  WalkTree(u"R", slow, kManyThreads, std::chrono::microseconds(100));
   EXPECT_EQ(fast.ListedByPool(), 0u);
   EXPECT_GT(slow.ListedByPool(), 0u);
 }

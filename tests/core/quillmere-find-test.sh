@@ -37,7 +37,7 @@ check() {  # name expected-status expected-stdout stderr-pattern args...
     echo "FAIL $name: exit status $got, expected $status"; failures=$((failures + 1))
   elif ! cmp -s "$work/out" <(printf '%s' "$expected"); then
     echo "FAIL $name: standard output differs"; od -c "$work/out" | head -20; failures=$((failures + 1))
-  elif [ -n "$pattern" ] && ! grep -qF -- "$pattern" "$work/err"; then
+  elif [ -n "$pattern" ] && ! LC_ALL=C grep -qF -- "$pattern" "$work/err"; then
     echo "FAIL $name: standard error lacks '$pattern'"; cat "$work/err"; failures=$((failures + 1))
   else
     echo "ok   $name"
@@ -155,6 +155,13 @@ else
   mkdir -p "$work/raw/caf"$'\xe9'
   printf '##$POLARI= 0\r\n' >"$work/raw/caf"$'\xe9'"/acqus"
   check raw-name 0 "$header$start/raw/caf"$'\xe9/acqus\t\t\tnegative\r\n' "" "$start/raw" polari
+  # Messages name such folders and files by their bytes too, not by a U+FFFD in their place.
+  check raw-name-missing-folder 1 "$header" "Cannot list the folder '$start/raw/"$'\xff'"-missing': " \
+    "$start/raw/"$'\xff-missing' x
+  mkdir -p "$work/rawbad/caf"$'\xe9'
+  ln -s nowhere "$work/rawbad/caf"$'\xe9'"/acqus"
+  rawbad="$start/rawbad/caf"$'\xe9'"/acqus"
+  check raw-name-load-failure 1 "$header" "$rawbad: Datei $rawbad kann nicht geöffnet werden. " "$start/rawbad" x
 
   # A name with a tab or a line feed is quoted like any other field, its bytes kept as they are.
   tabbed=$'tab\there "caf\xe9"'
@@ -178,13 +185,45 @@ else
   check access-denied 0 "$header$start/locked/open/acqus"$'\t\t\tpositive\r\n' "" "$start/locked" polari
 
   # Threads that cannot be started (a limit on processes, as a container's) only mean less listing
-  # and reading ahead: the search runs, on its own thread alone if need be.
-  mkdir -p "$work/few/a/b"
-  printf '##$POLARI= 1\r\n' >"$work/few/a/acqus"
-  printf '##$POLARI= 0\r\n' >"$work/few/a/b/acqus"
+  # and reading ahead: the search runs, on its own thread alone if need be. A chain of 40 folders, so
+  # that the walk's listing threads and then the readers each meet the limit (the process and three
+  # threads) when they start.
+  folder=$work/few expected=$header
+  for i in $(seq 40); do
+    folder=$folder/d
+    mkdir -p "$folder"
+    printf '##$POLARI= %d\r\n' $((i % 2)) >"$folder/acqus"
+    expected+="${folder/#$work/$start}/acqus"$'\t\t\t'"$( ((i % 2)) && echo positive || echo negative)"$'\r\n'
+  done
   runner="$runner prlimit --nproc=4"
-  check few-threads 0 "$header$start/few/a/acqus"$'\t\t\tpositive\r\n'"$start/few/a/b/acqus"$'\t\t\tnegative\r\n' \
-    "" "$start/few" polari
+  check few-threads 0 "$expected" "" "$start/few" polari
+  runner=
+
+  # A limit on open files fails no search that one thread would finish: descriptors the listing
+  # threads or the readers hold only mean less listing and reading ahead. Sixteen folders with a
+  # subfolder each, and a chain of 60 folders, every one with a hit. Where the threads start (a slow
+  # disk, a busy machine) they meet the limit; the core's tests meet it on every machine.
+  mkdir -p "$work/open"
+  for i in $(seq -w 16); do
+    mkdir -p "$work/open/a$i/b"
+    printf '##$POLARI= 1\r\n' >"$work/open/a$i/acqus"
+  done
+  folder=$work/open/chain
+  for i in $(seq 60); do
+    folder=$folder/c
+    mkdir -p "$folder"
+    printf '##$POLARI= 0\r\n' >"$folder/acqus"
+  done
+  unlimited=$("$program" "$start/open" polari; printf x)
+  unlimited=${unlimited%x}
+  [ "$(grep -c acqus <<<"$unlimited")" = 76 ] || { echo "FAIL open-file-limit: $(grep -c acqus <<<"$unlimited") rows without a limit"; failures=$((failures + 1)); }
+  # Under so few descriptors the sanitizers' check of dynamic types misreports objects as of no type
+  # (std::thread's state, the exceptions; in every build of the search): no fault of the search.
+  printf 'vptr:*\n' >"$work/ubsan-suppressions"
+  for limit in 6 8 12; do
+    runner="env UBSAN_OPTIONS=suppressions=$work/ubsan-suppressions prlimit --nofile=$limit"
+    check "open-file-limit-$limit" 0 "$unlimited" "" "$start/open" polari
+  done
   runner=
 fi
 

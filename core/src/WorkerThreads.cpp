@@ -1,0 +1,35 @@
+// The worker plan. Benchmark builds may set the counts and the start rule (QUILLMERE_LISTING_THREADS,
+// QUILLMERE_READING_THREADS, QUILLMERE_START_AT_ONCE) to measure others.
+#include "WorkerThreads.h"
+
+namespace quillmere {
+namespace {
+
+#ifdef QUILLMERE_LISTING_THREADS
+constexpr size_t kListingThreads = QUILLMERE_LISTING_THREADS;
+#else
+constexpr size_t kListingThreads = 16;
+#endif
+#ifdef QUILLMERE_READING_THREADS
+constexpr size_t kReadingThreads = QUILLMERE_READING_THREADS;
+#else
+constexpr size_t kReadingThreads = 16;
+#endif
+#ifdef QUILLMERE_START_AT_ONCE
+constexpr bool kStartAtOnce = QUILLMERE_START_AT_ONCE;
+#else
+constexpr bool kStartAtOnce = false;
+#endif
+
+}  // namespace
+
+WorkerPlan PlanWorkersHere() {
+#ifdef QUILLMERE_ONE_THREAD
+  return {0, 0, kSlowFileOperation};
+#else
+  return {kListingThreads, kReadingThreads,
+          kStartAtOnce ? WaitGauge::Clock::duration::zero() : kSlowFileOperation};
+#endif
+}
+
+}  // namespace quillmere
