@@ -19,12 +19,11 @@
 
 #include "Application.h"
 #include "MainForm.h"
-#include "ResultOrder.h"
+#include "CaptionOrder.h"
 #include "WideText.h"
 
 namespace {
 
-using quillmere::ResultRow;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
@@ -45,8 +44,8 @@ std::vector<std::u16string> Captions(int count) {
 }
 
 int CALLBACK ByCaption(LPARAM a, LPARAM b, LPARAM) {
-  return quillmere::CompareCaptions(*reinterpret_cast<const ResultRow*>(a),
-                                    *reinterpret_cast<const ResultRow*>(b));
+  return quillmere::CompareCaptions(reinterpret_cast<const std::u16string*>(a)->c_str(),
+                                    reinterpret_cast<const std::u16string*>(b)->c_str());
 }
 
 // The list as a list view that sorts itself on every caption set would keep it.
@@ -58,14 +57,14 @@ double BaselineAdd(HWND parent, const std::vector<std::u16string>& captions) {
   column.cx = 350;
   ListView_InsertColumn(list, 0, &column);
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);  // as the list is during a search
-  std::deque<ResultRow> rows;
+  std::deque<std::u16string> rows;
   const auto start = Clock::now();
   for (const std::u16string& caption : captions) {
-    ResultRow& row = rows.emplace_back(ResultRow{caption, {}});
+    std::u16string& row = rows.emplace_back(caption);
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = ListView_GetItemCount(list);
-    item.pszText = const_cast<wchar_t*>(quillmere::AsWide(row.Caption));
+    item.pszText = const_cast<wchar_t*>(quillmere::AsWide(row));
     item.lParam = reinterpret_cast<LPARAM>(&row);
     ListView_InsertItem(list, &item);
     ListView_SortItems(list, ByCaption, 0);
@@ -91,7 +90,7 @@ double OwnAdd(quillmere::TfrmMain& form, const std::vector<std::u16string>& capt
 
 bool InCaptionOrder(const quillmere::TJvListView& list) {
   for (int i = 1; i < list.RowCount(); ++i) {
-    if (quillmere::CompareCaptions(list.Row(i - 1), list.Row(i)) > 0) return false;
+    if (quillmere::CompareCaptions(list.Caption(i - 1).c_str(), list.Caption(i).c_str()) > 0) return false;
   }
   return true;
 }
