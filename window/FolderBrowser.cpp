@@ -22,9 +22,6 @@ struct BrowseContext {
   HWND owner;
   const std::u16string& startingFolder;
   std::u16string selected;  // the browser's selection as it reports it; empty for a place without a name
-  bool startSelected = false;  // the browser stood at the starting folder once it had opened
-  bool opened = false;         // selections from here on are the user's
-  bool movedByUser = false;
 };
 
 void CentreOnWorkArea(HWND dialog, HWND owner) {
@@ -87,8 +84,7 @@ void ListFoldersOnTheWay(const std::u16string& folder) {
   }
 }
 
-// Whether the browser ended up at the starting folder.
-bool SelectFolder(HWND dialog, BrowseContext& context) {
+void SelectFolder(HWND dialog, BrowseContext& context) {
   const std::u16string& folder = context.startingFolder;
   for (int attempt = 0; attempt < kSelectionAttempts; ++attempt) {
     ListFoldersOnTheWay(folder);
@@ -96,13 +92,12 @@ bool SelectFolder(HWND dialog, BrowseContext& context) {
     if (FAILED(SHParseDisplayName(AsWide(folder), nullptr, &parsed, 0, nullptr))) {
       // The browser may still know the name.
       SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(AsWide(folder)));
-      return SameName(context.selected, folder);
+      return;
     }
     const UniqueItemList item(parsed);
     SendMessageW(dialog, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(item.Get()));
-    if (SameName(context.selected, NameOf(item.Get()))) return true;
+    if (SameName(context.selected, NameOf(item.Get()))) return;
   }
-  return false;
 }
 
 int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM data) {
@@ -112,11 +107,9 @@ int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM lParam, LPARAM dat
   try {
     if (message == BFFM_INITIALIZED) {
       CentreOnWorkArea(dialog, context.owner);
-      context.startSelected = SelectFolder(dialog, context);
-      context.opened = true;
+      SelectFolder(dialog, context);
     } else if (message == BFFM_SELCHANGED) {
       context.selected = NameOf(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam));
-      if (context.opened) context.movedByUser = true;
     }
   } catch (...) {
   }
@@ -145,10 +138,9 @@ FolderChoice BrowseForFolder(HWND owner, const std::u16string& instruction,
 
   const UniqueItemList item(SHBrowseForFolderW(&info));
   if (!item) return {};
-  // A folder the browser could not select (Wine's stops at Desktop for a path longer than MAX_PATH)
-  // is still the one the user confirmed, unless the user chose another: OK must not make the next
-  // search walk the Desktop.
-  if (!context.startSelected && !context.movedByUser) return {true, startingFolder};
+  // Wine's browser cannot select a folder whose path is longer than MAX_PATH and stays at the
+  // Desktop: an OK there is the starting folder confirmed, not a wish to search the Desktop.
+  if (startingFolder.size() >= MAX_PATH && ILIsEmpty(item.Get())) return {true, startingFolder};
   return {true, ParsingName(item.Get())};
 }
 
