@@ -111,6 +111,28 @@ bool AppendStrictUtf8(std::string_view bytes, std::u16string& out) {
   return true;
 }
 
+std::u16string FromUtf8(std::string_view bytes) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
+      out += static_cast<char16_t>(bytes[i++]);
+      continue;
+    }
+    char32_t code;
+    const size_t length = DecodeSequence(bytes, i, code);
+    if (length == 0) {
+      out += u'\uFFFD';
+      ++i;
+      continue;
+    }
+    AppendUtf16(code, out);
+    i += length;
+  }
+  return out;
+}
+
 std::u16string NameFromBytes(std::string_view bytes) {
   std::u16string name;
   name.reserve(bytes.size());

@@ -5,19 +5,11 @@
 #include "ExecutablePath.h"
 #include "GdiScopes.h"
 #include "UniqueAny.h"
+#include "Utf.h"
 #include "WideText.h"
 
 namespace quillmere {
 namespace {
-
-std::u16string FromUtf8(const char* text) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (size <= 1) return {};
-  std::u16string result(static_cast<size_t>(size), u'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, reinterpret_cast<wchar_t*>(result.data()), size);
-  result.resize(static_cast<size_t>(size - 1));
-  return result;
-}
 
 // Whether the text, drawn in the message boxes' font and wrapped at three fifths of the work area's
 // width (narrower than a box may grow), stays within half the work area's height.
