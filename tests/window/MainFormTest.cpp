@@ -175,12 +175,7 @@ void DragHeader(HWND header, int from, int to) {
   POINT b{end.right - 5, (end.top + end.bottom) / 2};
   ClientToScreen(header, &a);
   ClientToScreen(header, &b);
-  auto settle = [] {
-    for (int i = 0; i < 5; ++i) {
-      PumpPending();
-      Sleep(10);
-    }
-  };
+  auto settle = [] { PumpFor(50); };
   MoveMouse(a, 0);
   settle();
   MoveMouse(a, MOUSEEVENTF_LEFTDOWN);
@@ -434,6 +429,7 @@ TEST_F(MainFormTest, EnterInTheSearchFieldStartsNoSearch) {
   ASSERT_EQ(GetFocus(), Form().edSearchText);
   // The typed text would find the file; the X typed after Enter shows that Enter has been handled.
   PressKeys({'S', 'P', 'E', 'C', VK_RETURN, 'X'});
+  // The application's own pump: Enter reaches the window as the event loop hands it on.
   for (int i = 0; i < 200 && WindowText(Form().edSearchText).size() < 5; ++i) {
     Pump();
     Sleep(10);
