@@ -68,6 +68,31 @@ size_t DecodeSequence(std::string_view bytes, size_t i, char32_t& code) {
   return length;
 }
 
+// Valid UTF-8 decoded, every byte that begins no valid sequence replaced by the unit that
+// stand(byte) gives; names are mostly ASCII, so those bytes are copied without decoding.
+template <typename Stand>
+std::u16string DecodeLeniently(std::string_view bytes, Stand stand) {
+  std::u16string out;
+  out.reserve(bytes.size());
+  size_t i = 0;
+  while (i < bytes.size()) {
+    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
+      out += static_cast<char16_t>(bytes[i++]);
+      continue;
+    }
+    char32_t code;
+    const size_t length = DecodeSequence(bytes, i, code);
+    if (length == 0) {
+      out += stand(static_cast<uint8_t>(bytes[i]));
+      ++i;
+      continue;
+    }
+    AppendUtf16(code, out);
+    i += length;
+  }
+  return out;
+}
+
 }  // namespace
 
 void AppendUtf8(std::u16string_view text, std::string& out) {
@@ -111,27 +136,12 @@ bool AppendStrictUtf8(std::string_view bytes, std::u16string& out) {
   return true;
 }
 
+std::u16string FromUtf8(std::string_view bytes) {
+  return DecodeLeniently(bytes, [](uint8_t) { return u'\uFFFD'; });
+}
+
 std::u16string NameFromBytes(std::string_view bytes) {
-  std::u16string name;
-  name.reserve(bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) {
-    // Names are mostly ASCII: copy those bytes without decoding.
-    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
-      name += static_cast<char16_t>(bytes[i++]);
-      continue;
-    }
-    char32_t code;
-    const size_t length = DecodeSequence(bytes, i, code);
-    if (length == 0) {
-      name += static_cast<char16_t>(0xDC00 + static_cast<uint8_t>(bytes[i]));
-      ++i;
-    } else {
-      AppendUtf16(code, name);
-      i += length;
-    }
-  }
-  return name;
+  return DecodeLeniently(bytes, [](uint8_t byte) { return static_cast<char16_t>(0xDC00 + byte); });
 }
 
 std::string NameToBytes(std::u16string_view name) {

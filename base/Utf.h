@@ -16,6 +16,10 @@ std::string ToUtf8(std::u16string_view text);
 // cut-off sequences make it return false (out then holds a partial decoding).
 bool AppendStrictUtf8(std::string_view bytes, std::u16string& out);
 
+// Lenient decoding, for texts that should be UTF-8 but come from elsewhere (a library's what()): each
+// byte that begins no valid sequence becomes U+FFFD.
+std::u16string FromUtf8(std::string_view bytes);
+
 // File names: valid UTF-8 is decoded, and every byte that is not part of valid UTF-8 becomes the lone
 // surrogate U+DC80 + (byte - 0x80), so that any name read from a directory opens again unchanged.
 std::u16string NameFromBytes(std::string_view bytes);

@@ -15,6 +15,7 @@
 #include "ReadSeam.h"
 #include "SystemErrorText.h"
 #include "UniqueAny.h"
+#include "WideText.h"
 
 namespace quillmere {
 namespace {
@@ -23,8 +24,6 @@ std::atomic<FindFirstFileExFunction> findFirstFileEx{&FindFirstFileExW};
 std::atomic<ReadFunction> readFile{&ReadFile};
 // Set once a system has refused the fast listing.
 std::atomic<bool> onlyStandardListing{false};
-
-const wchar_t* Wide(const std::u16string& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
 
 std::u16string Reason(DWORD error) {
   std::u16string text = SystemErrorText(error);
@@ -44,18 +43,18 @@ std::u16string Reason(DWORD error) {
 HANDLE FindFirst(const std::u16string& pattern, WIN32_FIND_DATAW& data) {
   const FindFirstFileExFunction find = findFirstFileEx.load();
   if (!onlyStandardListing.load()) {
-    const HANDLE handle = find(Wide(pattern), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+    const HANDLE handle = find(AsWide(pattern), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                FIND_FIRST_EX_LARGE_FETCH);
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_INVALID_PARAMETER) return handle;
     onlyStandardListing = true;
   }
-  return find(Wide(pattern), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0);
+  return find(AsWide(pattern), FindExInfoStandard, &data, FindExSearchNameMatch, nullptr, 0);
 }
 
 }  // namespace
 
 void ReadWholeFile(const std::u16string& path, std::string& bytes) {
-  const UniqueKernelHandle file(CreateFileW(Wide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const UniqueKernelHandle file(CreateFileW(AsWide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                             FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) ThrowOpenError(path, GetLastError());
   LARGE_INTEGER size{};
@@ -83,7 +82,7 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
 
 uint64_t FileSize(const std::u16string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(Wide(path), GetFileExInfoStandard, &data)) return 0;
+  if (!GetFileAttributesExW(AsWide(path), GetFileExInfoStandard, &data)) return 0;
   return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
@@ -115,7 +114,7 @@ ListingResult ListDirectory(const std::u16string& /*directory*/, const std::u16s
 
 std::optional<DirectoryIdentity> IdentifyDirectory(const std::u16string& path) {
   const UniqueKernelHandle directory(
-      CreateFileW(Wide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      CreateFileW(AsWide(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!directory) return std::nullopt;
   BY_HANDLE_FILE_INFORMATION information;

@@ -80,6 +80,11 @@ void Wnd::HandFailure(const std::exception_ptr& failure) noexcept {
 
 bool Wnd::Reflect(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
+    case WM_COMMAND: {
+      // A menu's or an accelerator's command names no control.
+      Wnd* child = lParam ? FromHandle(reinterpret_cast<HWND>(lParam)) : nullptr;
+      return child && child->OnCommandReflect(HIWORD(wParam), result);
+    }
     case WM_NOTIFY: {
       const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
       Wnd* child = FromHandle(header.hwndFrom);
@@ -111,6 +116,7 @@ LRESULT Wnd::Default(UINT message, WPARAM wParam, LPARAM lParam) {
                    : DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
+bool Wnd::OnCommandReflect(WORD, LRESULT&) { return false; }
 bool Wnd::OnNotifyReflect(const NMHDR&, LRESULT&) { return false; }
 HBRUSH Wnd::OnCtlColorStaticReflect(HDC) { return nullptr; }
 bool Wnd::OnDrawItemReflect(const DRAWITEMSTRUCT&) { return false; }

@@ -5,8 +5,9 @@
 // SetWindowSubclass: under Wine every message to a window with a subclass callback costs a lookup
 // of over 100 us, and a search sends several per added row.)
 //
-// Every Wnd reflects WM_NOTIFY, WM_CTLCOLORSTATIC and WM_DRAWITEM that a child sends it back to the
-// child, when that child is a bound Wnd, so each control answers its own. A failure that leaves a
+// Every Wnd reflects WM_COMMAND, WM_NOTIFY, WM_CTLCOLORSTATIC and WM_DRAWITEM that a child sends it
+// back to the child, when that child is a bound Wnd, so each control answers its own: a button raises
+// its own click event, and the parent never switches on control identifiers. A failure that leaves a
 // handler is caught once, in the thunk, and goes up to the first Wnd that has a failure handler:
 // nothing may unwind into the system's frames, and nothing is dropped.
 #pragma once
@@ -55,6 +56,7 @@ class Wnd {
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
 
   // The messages reflected from the parent; each returns whether it answered.
+  virtual bool OnCommandReflect(WORD code, LRESULT& result);
   virtual bool OnNotifyReflect(const NMHDR& header, LRESULT& result);
   // A brush to paint the control with, or null for the parent's default.
   virtual HBRUSH OnCtlColorStaticReflect(HDC dc);

@@ -78,6 +78,7 @@ void TJvDirectoryEdit::Attach(HWND edit, int dpi) {
   // The button is a child of the field; clipping keeps the field's later painting off it.
   SetWindowLongPtrW(edit, GWL_STYLE, GetWindowLongPtrW(edit, GWL_STYLE) | WS_CLIPCHILDREN);
   button_.Create(edit);
+  button_.SetOnClick([this](HWND) { Browse(); });
   LayOutButton();
   DragAcceptFiles(edit, TRUE);
 }
@@ -130,12 +131,6 @@ LRESULT TJvDirectoryEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       // Alt+Down alone; Shift or Ctrl with it is another key.
       if (wParam == VK_DOWN && (lParam & (1 << 29)) && GetKeyState(VK_SHIFT) >= 0 &&
           GetKeyState(VK_CONTROL) >= 0) {
-        Browse();
-        return 0;
-      }
-      break;
-    case WM_COMMAND:
-      if (reinterpret_cast<HWND>(lParam) == Button() && HIWORD(wParam) == BN_CLICKED) {
         Browse();
         return 0;
       }

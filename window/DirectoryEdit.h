@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "Controls.h"
 #include "UniqueAny.h"
 #include "Wnd.h"
 
@@ -62,9 +63,9 @@ class TJvDirectoryEdit final : public quillmere::Wnd {
   void DropFiles(HDROP drop);
 
  private:
-  // The folder button: drawn by itself when the field reflects its WM_DRAWITEM, since Wine's themed
-  // icon buttons inside an EDIT show no icon.
-  class FolderButton final : public quillmere::Wnd {
+  // The folder button: its click reflected by the field, and drawn by itself when the field reflects
+  // its WM_DRAWITEM, since Wine's themed icon buttons inside an EDIT show no icon.
+  class FolderButton final : public quillmere::Button {
    public:
     void Create(HWND field);
     void Destroy() noexcept;

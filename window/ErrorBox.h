@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,11 @@ void ShowErrorBox(HWND owner, const std::exception_ptr& failure);
 // The message to show for a failure: quillmere::Exception gives its own text, any other
 // std::exception its what() read as UTF-8, and a failure without a message the empty text.
 std::u16string FailureMessage(const std::exception_ptr& failure);
+
+// The text itself when fits says it fits; else as much of its beginning and its end as fits, with a
+// line holding "…" between them, so that a box never grows past the screen (a message of 32,000
+// characters would make one thousands of pixels tall, its OK button out of reach).
+std::u16string ShortenToFit(std::u16string_view text, const std::function<bool(std::u16string_view)>& fits);
 
 // Appends a full stop when the text's last code unit lies above '.', so that texts ending in ".",
 // "'", ")" or a blank are left as they are.

@@ -138,6 +138,9 @@ FolderChoice BrowseForFolder(HWND owner, const std::u16string& instruction,
 
   const UniqueItemList item(SHBrowseForFolderW(&info));
   if (!item) return {};
+  // Wine's browser cannot select a folder whose path is longer than MAX_PATH and stays at the
+  // Desktop: an OK there is the starting folder confirmed, not a wish to search the Desktop.
+  if (startingFolder.size() >= MAX_PATH && ILIsEmpty(item.Get())) return {true, startingFolder};
   return {true, ParsingName(item.Get())};
 }
 

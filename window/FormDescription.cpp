@@ -12,8 +12,9 @@ constexpr RECT At(int left, int top, int width, int height) {
 
 constexpr DWORD kCommandLink = WS_TABSTOP | BS_COMMANDLINK;
 // Report view; several rows can be selected (no LVS_SINGLESEL); the selection is drawn only while
-// the list has the focus (no LVS_SHOWSELALWAYS); captions can be edited in place.
-constexpr DWORD kResultList = WS_TABSTOP | LVS_REPORT | LVS_EDITLABELS;
+// the list has the focus (no LVS_SHOWSELALWAYS); captions can be edited in place; the rows are the
+// result list model's, which the list view asks for (owner data).
+constexpr DWORD kResultList = WS_TABSTOP | LVS_REPORT | LVS_EDITLABELS | LVS_OWNERDATA;
 
 }  // namespace
 

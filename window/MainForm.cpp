@@ -115,13 +115,15 @@ void TfrmMain::CreateControls() {
                  placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   AttachStartDirectory();
-  btnSearch = Control(ControlId::btnSearch);
-  edSearchText = Control(ControlId::edSearchText);
+  btnSearch.Attach(Control(ControlId::btnSearch));
+  btnSearch.SetOnClick([this](HWND sender) { btnSearchClick(sender); });
+  edSearchText.Attach(Control(ControlId::edSearchText));
   // The search text has no length limit: 0 asks for the platform's largest.
   SendMessageW(edSearchText, EM_SETLIMITTEXT, 0, 0);
-  btnOpenInFlex = Control(ControlId::btnOpenInFlex);
-  Label1 = Control(ControlId::Label1);
-  Label2 = Control(ControlId::Label2);
+  btnOpenInFlex.Attach(Control(ControlId::btnOpenInFlex));
+  btnOpenInFlex.SetOnClick([this](HWND sender) { btnOpenInFlexClick(sender); });
+  Label1.Attach(Control(ControlId::Label1));
+  Label2.Attach(Control(ControlId::Label2));
   JvListView1.Attach(Control(ControlId::JvListView1), dpi_);
 }
 
@@ -180,20 +182,13 @@ void TfrmMain::FocusNextControl(bool previous) {
   if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
 }
 
-void TfrmMain::OnCommand(int id, int code) {
-  if (id == IDOK) {
-    // Enter: no default button, so it only clicks a focused button, as Space does.
-    HWND focus = GetFocus();
-    if ((focus == btnSearch || focus == btnOpenInFlex) && IsWindowEnabled(focus)) {
-      SendMessageW(focus, BM_CLICK, 0, 0);
-    }
-    return;
-  }
-  if (code != BN_CLICKED) return;
-  if (id == static_cast<int>(ControlId::btnSearch)) {
-    btnSearchClick(btnSearch);
-  } else if (id == static_cast<int>(ControlId::btnOpenInFlex)) {
-    btnOpenInFlexClick(btnOpenInFlex);
+// The controls' own commands were reflected to them; what is left comes from the keyboard.
+void TfrmMain::OnCommand(int id) {
+  if (id != IDOK) return;
+  // Enter: no default button, so it only clicks a focused button, as Space does.
+  HWND focus = GetFocus();
+  if ((focus == btnSearch || focus == btnOpenInFlex) && IsWindowEnabled(focus)) {
+    SendMessageW(focus, BM_CLICK, 0, 0);
   }
 }
 
@@ -238,7 +233,7 @@ void TfrmMain::OnDestroyed() noexcept {
 LRESULT TfrmMain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      OnCommand(LOWORD(wParam));
       return 0;
     case WM_SIZE:
       LayOut({LOWORD(lParam), HIWORD(lParam)});

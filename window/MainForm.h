@@ -8,6 +8,8 @@
 // SetStartDirectory() sets the field's text, which the search root follows, StartDirectory() reads
 // the field. FormShow, FormClose and JvDirectoryEditAfterDialog live in MainFormStartDirectory.cpp.
 // btnOpenInFlexClick opens the list's selected rows through the flexAnalysis link Application_FA1.
+// Every control is an object that answers its own messages; the buttons' click events are wired to
+// the handlers where the controls are made.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +17,7 @@
 #include <array>
 #include <string>
 
+#include "Controls.h"
 #include "DirectoryEdit.h"
 #include "FlexAnalysis_OCX.h"
 #include "FormDescription.h"
@@ -65,11 +68,11 @@ class TfrmMain final : public quillmere::Wnd {
 
   // Controls and components, named as in the window's description.
   TJvDirectoryEdit JvDirectoryEdit;
-  HWND btnSearch = nullptr;
-  HWND edSearchText = nullptr;
-  HWND btnOpenInFlex = nullptr;
-  HWND Label1 = nullptr;
-  HWND Label2 = nullptr;
+  quillmere::Button btnSearch;
+  quillmere::Control edSearchText;
+  quillmere::Button btnOpenInFlex;
+  quillmere::Control Label1;
+  quillmere::Control Label2;
   TJvListView JvListView1;
   TJvSearchFiles JvSearchFiles1;
   TJvAppRegistryStorage JvAppRegistryStorage1{kStartDirectory.StorageRoot};
@@ -88,7 +91,7 @@ class TfrmMain final : public quillmere::Wnd {
   bool ShowsOwnPointer(HWND under) const noexcept;
   void SetOwnPointer() const;
   void SetBusy(bool busy);
-  void OnCommand(int id, int code);
+  void OnCommand(int id);
   bool OnSetCursor(HWND under, int hitTest);
   void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
   void OnActivate(bool inactive);

@@ -20,10 +20,9 @@ constexpr std::chrono::milliseconds kListRefreshInterval{100};
 
 }  // namespace
 
+// A click queued behind the running search never gets here: the button is disabled meanwhile, and a
+// disabled Button raises no click.
 void TfrmMain::btnSearchClick(HWND Sender) {
-  // A click queued behind the running search reaches this handler in one of its pumps (Wine sends
-  // BN_CLICKED for a disabled button too): it starts nothing.
-  if (busy_) return;
   const bool hadFocus = GetFocus() == Sender;
   EnableWindow(btnSearch, FALSE);
   JvListView1.Clear();

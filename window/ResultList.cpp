@@ -1,38 +1,34 @@
-// The result list: rows, their two orders, selection of the first row, copying and in-place editing.
+// The result list's control: the model's rows shown by position, the user's gestures passed to the
+// model, and what the model moved mirrored into the list view.
 #include "ResultList.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
-#include <vector>
 
+#include "AtScopeExit.h"
+#include "CaptionOrder.h"
 #include "Clipboard.h"
 #include "Errors.h"
 #include "FormDescription.h"
 #include "Layout.h"
-#include "ResultOrder.h"
-#include "RowText.h"
 #include "UniqueAny.h"
 #include "WideText.h"
 
 namespace quillmere {
 namespace {
 
-// Posted when a row is added to the empty list; wParam is that row's serial.
+// Posted when a row is added to the empty list.
 constexpr UINT kSelectFirstRowMessage = WM_APP + 1;
-constexpr LPARAM kDescending = 0x100;
 
-const ResultRow& RowOf(LPARAM item) { return *reinterpret_cast<const ResultRow*>(item); }
-
-int CALLBACK CaptionOrder(LPARAM a, LPARAM b, LPARAM) { return CompareCaptions(RowOf(a), RowOf(b)); }
-
-int CALLBACK HeaderOrder(LPARAM a, LPARAM b, LPARAM sort) {
-  const int order = CompareForColumn(RowOf(a), RowOf(b), static_cast<int>(sort & 0xFF));
-  return (sort & kDescending) ? -order : order;
+const wchar_t* Wide(std::u16string_view zeroTerminated) {
+  return reinterpret_cast<const wchar_t*>(zeroTerminated.data());
 }
 
 }  // namespace
+
+TJvListView::TJvListView() : rows_(&CompareCaptions) {}
 
 void TJvListView::Attach(HWND listView, int dpi) {
   ListView_SetExtendedListViewStyle(listView, LVS_EX_DOUBLEBUFFER);
@@ -50,11 +46,10 @@ void TJvListView::Attach(HWND listView, int dpi) {
 }
 
 void TJvListView::Clear() {
-  ListView_DeleteAllItems(Handle());
-  rows_.clear();
-  lastAppended_ = nullptr;
-  lastAppendedIndex_ = -1;
-  inCaptionOrder_ = true;
+  rows_.Clear();
+  mirroring_ = true;
+  const AtScopeExit mirrored([&] { mirroring_ = false; });
+  ListView_SetItemCountEx(Handle(), 0, 0);
 }
 
 void TJvListView::BeginUpdate() {
@@ -68,137 +63,83 @@ void TJvListView::EndUpdate() {
   }
 }
 
-ResultRow* TJvListView::RowAt(int index) const noexcept {
-  LVITEMW item{};
-  item.mask = LVIF_PARAM;
-  item.iItem = index;
-  return ListView_GetItem(Handle(), &item) ? reinterpret_cast<ResultRow*>(item.lParam) : nullptr;
-}
-
-int TJvListView::RowCount() const noexcept { return ListView_GetItemCount(Handle()); }
-
-bool TJvListView::Selected(int index) const noexcept {
-  return ListView_GetItemState(Handle(), index, LVIS_SELECTED) & LVIS_SELECTED;
-}
-
-const ResultRow& TJvListView::Row(int index) const {
-  const ResultRow* row = RowAt(index);
-  if (!row) throw Exception(u"The result list has no row " + FromWide(std::to_wstring(index)));
-  return *row;
-}
-
-std::u16string TJvListView::Caption(int index) const { return Row(index).Caption; }
-
-// After the last row whose caption is not greater, so equal captions keep the order they came in.
-int TJvListView::InsertionIndex(const ResultRow& row) const noexcept {
-  int low = 0;
-  int high = RowCount();
-  while (low < high) {
-    const int middle = low + (high - low) / 2;
-    if (CompareCaptions(*RowAt(middle), row) <= 0) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return low;
-}
-
-bool TJvListView::IsInCaptionOrder() const noexcept {
-  const int count = RowCount();
-  for (int i = 1; i < count; ++i) {
-    if (CompareCaptions(*RowAt(i - 1), *RowAt(i)) > 0) return false;
-  }
-  return true;
-}
-
-void TJvListView::SortByCaption() {
-  ListView_SortItems(Handle(), CaptionOrder, 0);
-  inCaptionOrder_ = true;
+void TJvListView::Redraw() {
+  if (updateDepth_ == 0) InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void TJvListView::AppendRow(const std::u16string& filename) {
-  const bool wasEmpty = RowCount() == 0;
-  ResultRow& row = rows_.emplace_back(ResultRow{filename, {}, nextSerial_++});
-  LVITEMW item{};
-  item.mask = LVIF_TEXT | LVIF_PARAM;
-  item.iItem = inCaptionOrder_ ? InsertionIndex(row) : RowCount();
-  item.pszText = LPSTR_TEXTCALLBACKW;
-  item.lParam = reinterpret_cast<LPARAM>(&row);
-  int index = ListView_InsertItem(Handle(), &item);
-  if (index < 0) {
-    rows_.pop_back();
-    throw Exception(u"The result list cannot take another row");
+  const ResultRows::Placement placement = rows_.Append(filename);
+  {
+    mirroring_ = true;
+    const AtScopeExit mirrored([&] { mirroring_ = false; });
+    ListView_SetItemCountEx(Handle(), RowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   }
-  if (!inCaptionOrder_) {
-    SortByCaption();
-    LVFINDINFOW find{};
-    find.flags = LVFI_PARAM;
-    find.lParam = item.lParam;
-    index = ListView_FindItem(Handle(), -1, &find);
+  if (placement.reordered) {
+    MirrorAll();
+  } else {
+    MirrorInsertion(placement.position);
   }
-  lastAppended_ = &row;
-  lastAppendedIndex_ = index;
-  if (wasEmpty) PostMessageW(Handle(), kSelectFirstRowMessage, static_cast<WPARAM>(row.Serial), 0);
+  Redraw();
+  if (RowCount() == 1) PostMessageW(Handle(), kSelectFirstRowMessage, 0, 0);
 }
 
 void TJvListView::AddValue(const std::u16string& value) {
-  if (!lastAppended_ || lastAppended_->Values.size() >= kListColumns.size() - 1) return;
-  lastAppended_->Values.push_back(value);
-  if (RowAt(lastAppendedIndex_) == lastAppended_) {
-    ListView_RedrawItems(Handle(), lastAppendedIndex_, lastAppendedIndex_);
-  } else {
-    InvalidateRect(Handle(), nullptr, FALSE);
+  const std::optional<size_t> position = rows_.AddValue(value);
+  if (position && updateDepth_ == 0) {
+    ListView_RedrawItems(Handle(), static_cast<int>(*position), static_cast<int>(*position));
   }
 }
 
-int TJvListView::IndexOfSerial(std::uint64_t serial) const noexcept {
-  const int count = RowCount();
-  for (int i = 0; i < count; ++i) {
-    if (RowAt(i)->Serial == serial) return i;
-  }
-  return -1;
+void TJvListView::SetViewState(int index, UINT state, UINT mask) {
+  ListView_SetItemState(Handle(), index, state, mask);
 }
 
-void TJvListView::SelectFirstRow(std::uint64_t serial) {
-  if (ListView_GetSelectedCount(Handle()) != 0) return;
-  const int index = IndexOfSerial(serial);
-  if (index >= 0)
-    ListView_SetItemState(Handle(), index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+// The list view keeps its selection, focus and selection mark by index: those of the rows below the
+// new one move down by one. Only the selected rows are touched, so this costs nothing per listed row.
+void TJvListView::MirrorInsertion(size_t position) {
+  mirroring_ = true;
+  const AtScopeExit mirrored([&] { mirroring_ = false; });
+  const std::vector<size_t>& selected = rows_.SelectedPositions();
+  const auto moved = std::upper_bound(selected.begin(), selected.end(), position);
+  for (auto at = moved; at != selected.end(); ++at) SetViewState(static_cast<int>(*at - 1), 0, LVIS_SELECTED);
+  for (auto at = moved; at != selected.end(); ++at) {
+    SetViewState(static_cast<int>(*at), LVIS_SELECTED, LVIS_SELECTED);
+  }
+  if (const std::optional<size_t> focus = rows_.Focus(); focus && *focus > position) {
+    SetViewState(static_cast<int>(*focus), LVIS_FOCUSED, LVIS_FOCUSED);
+  }
+  const int mark = ListView_GetSelectionMark(Handle());
+  if (mark >= static_cast<int>(position)) ListView_SetSelectionMark(Handle(), mark + 1);
+}
+
+void TJvListView::MirrorAll() {
+  mirroring_ = true;
+  const AtScopeExit mirrored([&] { mirroring_ = false; });
+  SetViewState(-1, 0, LVIS_SELECTED);
+  const int viewFocus = ListView_GetNextItem(Handle(), -1, LVNI_FOCUSED);
+  if (viewFocus >= 0) SetViewState(viewFocus, 0, LVIS_FOCUSED);
+  for (size_t position : rows_.SelectedPositions()) {
+    SetViewState(static_cast<int>(position), LVIS_SELECTED, LVIS_SELECTED);
+  }
+  if (const std::optional<size_t> focus = rows_.Focus()) {
+    SetViewState(static_cast<int>(*focus), LVIS_FOCUSED, LVIS_FOCUSED);
+  }
 }
 
 void TJvListView::SortByColumn(int column) {
-  const bool descending = reverseMarker_ == column;
-  if (descending) {
-    reverseMarker_.reset();
-  } else {
-    reverseMarker_ = column;
-  }
-  ListView_SortItems(Handle(), HeaderOrder, column | (descending ? kDescending : 0));
-  inCaptionOrder_ = IsInCaptionOrder();
+  rows_.SortByColumn(column);
+  MirrorAll();
+  Redraw();
 }
 
 void TJvListView::SetCaption(int index, const std::u16string& caption) {
-  ResultRow& row = const_cast<ResultRow&>(Row(index));
-  if (row.Caption == caption) return;
-  row.Caption = caption;
-  SortByCaption();
+  if (!rows_.SetCaption(static_cast<size_t>(index), caption)) return;
+  MirrorAll();
+  Redraw();
 }
 
 void TJvListView::CopyToClipboard() const {
-  RowTextString copied;
-  RowTextWriter writer(copied);
-  const bool onlySelected = ListView_GetSelectedCount(Handle()) != 0;
-  const int count = RowCount();
-  for (int i = 0; i < count; ++i) {
-    if (onlySelected && !Selected(i)) continue;
-    const ResultRow& row = *RowAt(i);
-    writer.AppendRow(row.Caption);
-    for (const std::u16string& value : row.Values) writer.AddValue(value);
-  }
-  writer.Finish();
-  const std::u16string& text = copied.Result();
-
+  const std::u16string text = rows_.CopiedText();
   const size_t bytes = (text.size() + 1) * sizeof(char16_t);
   UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
   void* target = memory ? GlobalLock(memory.Get()) : nullptr;
@@ -214,46 +155,103 @@ void TJvListView::CopyToClipboard() const {
   static_cast<void>(memory.Release());
 }
 
+// The user's selection and focus, as the list view reports them, become the model's.
+void TJvListView::OnItemChanged(const NMLISTVIEW& change) {
+  if (mirroring_ || !(change.uChanged & LVIF_STATE)) return;
+  const UINT changed = change.uNewState ^ change.uOldState;
+  const bool selected = change.uNewState & LVIS_SELECTED;
+  const bool focused = change.uNewState & LVIS_FOCUSED;
+  if (change.iItem < 0) {  // every row
+    if (changed & LVIS_SELECTED) rows_.SelectAll(selected);
+    if ((changed & LVIS_FOCUSED) && !focused) rows_.SetFocus(std::nullopt);
+    return;
+  }
+  const auto index = static_cast<size_t>(change.iItem);
+  if (index >= rows_.Count()) return;
+  if (changed & LVIS_SELECTED) rows_.Select(index, selected);
+  if (changed & LVIS_FOCUSED) {
+    if (focused) {
+      rows_.SetFocus(index);
+    } else if (rows_.Focus() == index) {
+      rows_.SetFocus(std::nullopt);
+    }
+  }
+}
+
+// Typing the beginning of a caption finds its row, in any letter case, as list views do.
+int TJvListView::FindCaption(const NMLVFINDITEMW& find) const {
+  if (!find.lvfi.psz) return -1;
+  const int length = lstrlenW(find.lvfi.psz);
+  const int count = RowCount();
+  const int start = std::clamp(find.iStart, 0, count);
+  const int tried = (find.lvfi.flags & LVFI_WRAP) ? count : count - start;
+  for (int k = 0; k < tried; ++k) {
+    const int index = (start + k) % count;
+    const std::u16string_view caption = rows_.Caption(static_cast<size_t>(index));
+    if (caption.size() >= static_cast<size_t>(length) &&
+        CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Wide(caption), length, find.lvfi.psz, length) ==
+            CSTR_EQUAL) {
+      return index;
+    }
+  }
+  return -1;
+}
+
 bool TJvListView::OnNotifyReflect(const NMHDR& header, LRESULT& result) {
+  result = 0;
   switch (header.code) {
     case LVN_GETDISPINFOW: {
       auto& info = reinterpret_cast<NMLVDISPINFOW&>(const_cast<NMHDR&>(header));
-      const ResultRow* row = RowAt(info.item.iItem);
-      if (row && (info.item.mask & LVIF_TEXT)) {
-        static const std::u16string kEmpty;
-        const std::u16string* text = info.item.iSubItem == 0 ? &row->Caption : row->Value(info.item.iSubItem);
-        // The list view copies the text before the row can change.
-        info.item.pszText = const_cast<wchar_t*>(AsWide(text ? *text : kEmpty));
+      const auto index = static_cast<size_t>(info.item.iItem);
+      if ((info.item.mask & LVIF_TEXT) && info.item.iItem >= 0 && index < rows_.Count()) {
+        const std::optional<std::u16string_view> text =
+            info.item.iSubItem == 0 ? rows_.Caption(index) : rows_.Value(index, info.item.iSubItem);
+        // The model's texts are zero-terminated and stay until the list is cleared.
+        info.item.pszText = const_cast<wchar_t*>(text ? Wide(*text) : L"");
       }
-      result = 0;
       return true;
     }
+    case LVN_ITEMCHANGED:
+      OnItemChanged(reinterpret_cast<const NMLISTVIEW&>(header));
+      return true;
+    case LVN_ODSTATECHANGED: {
+      const auto& change = reinterpret_cast<const NMLVODSTATECHANGE&>(header);
+      if (!mirroring_ && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED) && change.iFrom >= 0) {
+        rows_.SelectRange(static_cast<size_t>(change.iFrom), static_cast<size_t>(change.iTo),
+                          change.uNewState & LVIS_SELECTED);
+      }
+      return true;
+    }
+    case LVN_ODFINDITEMW:
+      result = FindCaption(reinterpret_cast<const NMLVFINDITEMW&>(header));
+      return true;
     case LVN_COLUMNCLICK:
       SortByColumn(reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
-      result = 0;
       return true;
     case LVN_BEGINLABELEDITW: {
       // The list view names the edited row by its index at the start; rows may move before the end.
-      const ResultRow* row = RowAt(reinterpret_cast<const NMLVDISPINFOW&>(header).item.iItem);
-      editedSerial_ = row ? row->Serial : 0;
+      const int index = reinterpret_cast<const NMLVDISPINFOW&>(header).item.iItem;
+      if (index < 0 || index >= RowCount()) {
+        result = TRUE;  // no such row: no edit
+        return true;
+      }
+      rows_.BeginEdit(static_cast<size_t>(index));
       editor_.Begin(ListView_GetEditControl(Handle()));
       result = FALSE;
       return true;
     }
     case LVN_ENDLABELEDITW: {
       const auto& info = reinterpret_cast<const NMLVDISPINFOW&>(header);
-      const int index = IndexOfSerial(std::exchange(editedSerial_, 0));
       const std::optional<std::u16string> caption = AcceptedEdit(info.item.pszText);
       editor_.End();
-      if (caption && index >= 0) SetCaption(index, *caption);
-      // The row's caption is ours; the list view must not set a text of its own.
+      if (rows_.EndEdit(caption)) {
+        MirrorAll();
+        Redraw();
+      }
+      // The row's caption is the model's; the list view must not set a text of its own.
       result = FALSE;
       return true;
     }
-    case LVN_DELETEALLITEMS:
-      // No LVN_DELETEITEM for each row: the rows are dropped together.
-      result = TRUE;
-      return true;
     default:
       return false;
   }
@@ -291,7 +289,11 @@ LRESULT TJvListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       break;
     case kSelectFirstRowMessage:
-      SelectFirstRow(static_cast<std::uint64_t>(wParam));
+      if (const std::optional<size_t> position = rows_.SelectFirstRow()) {
+        mirroring_ = true;
+        const AtScopeExit mirrored([&] { mirroring_ = false; });
+        SetViewState(static_cast<int>(*position), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+      }
       return 0;
   }
   return Default(message, wParam, lParam);

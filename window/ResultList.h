@@ -1,22 +1,21 @@
-// The result list JvListView1: a report list view whose rows live here (the list view asks for
-// their texts) and that keeps itself in caption order whenever a caption changes. An added row is
-// put in its place by binary search, so a search of n hits costs n log n comparisons; only after a
-// header sort has left the list out of caption order is the whole list sorted again. The list view's
-// own sort moves rows with their selection and focus.
+// The result list JvListView1: a virtual report list view (LVS_OWNERDATA) that shows the rows of its
+// model, ResultRows, by position and holds none itself. Every rule (where a row goes, the header
+// sort, what is selected, what an edit renames, what Ctrl+C copies) is the model's; this control
+// passes the user's gestures to the model and mirrors into the list view what the model moved: the
+// row count, the selection and focus of the rows below an inserted one, or all of them after a sort.
 //
-// Also: header clicks sort by column with a reverse marker, the first row added to an empty list is
-// selected and focused at the next pump, Ctrl+C (on key release) copies rows, and the caption is
-// edited in place. Double click and Enter do nothing.
+// Also: the first row added to an empty list is selected and focused at the next pump, the caption
+// is edited in place with Wine's empty-edit quirk handled, typing a caption's beginning finds it.
+// Double click and Enter do nothing.
 #pragma once
 
 #include <windows.h>
 
-#include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 
 #include "ResultRow.h"
+#include "ResultRows.h"
 #include "Search.h"
 #include "Wnd.h"
 
@@ -24,18 +23,17 @@ namespace quillmere {
 
 class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSink {
  public:
-  TJvListView() = default;
+  TJvListView();
 
-  // Takes over a list view control made from the window's description: columns, scaled to dpi,
-  // and the handling of its keys. Its notifications come back to it from the parent; failures of
-  // its own actions (copying) go to the parent's failure handler.
+  // Takes over a list view control made from the window's description with LVS_OWNERDATA: columns,
+  // scaled to dpi, and the handling of its keys. Its notifications come back to it from the parent;
+  // failures of its own actions (copying) go to the parent's failure handler.
   void Attach(HWND listView, int dpi);
 
   // Removes every row with its selection and focus; the reverse marker stays.
   void Clear();
 
-  // Suspends drawing while rows come in: a list view that is drawn after every inserted row costs
-  // milliseconds per row. The last EndUpdate draws the list once. Calls nest.
+  // Suspends drawing while rows come in. The last EndUpdate draws the list once. Calls nest.
   void BeginUpdate();
   void EndUpdate();
 
@@ -44,10 +42,11 @@ class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSi
   void AddValue(const std::u16string& value) override;
 
   // By display index, 0 the top row.
-  int RowCount() const noexcept;
-  bool Selected(int index) const noexcept;
-  std::u16string Caption(int index) const;
-  const ResultRow& Row(int index) const;
+  int RowCount() const noexcept { return static_cast<int>(rows_.Count()); }
+  bool Selected(int index) const { return rows_.Selected(static_cast<size_t>(index)); }
+  std::u16string Caption(int index) const { return std::u16string(rows_.Caption(static_cast<size_t>(index))); }
+  ResultRow Row(int index) const { return rows_.Row(static_cast<size_t>(index)); }
+  const ResultRows& Rows() const noexcept { return rows_; }
 
   // A header click on column: ascending, or descending when the column was sorted ascending last.
   void SortByColumn(int column);
@@ -73,24 +72,22 @@ class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSi
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   // The list view's notifications to its parent; returns true when it has answered in result.
   bool OnNotifyReflect(const NMHDR& header, LRESULT& result) override;
+  void OnItemChanged(const NMLISTVIEW& change);
+  int FindCaption(const NMLVFINDITEMW& find) const;
   std::optional<std::u16string> AcceptedEdit(const wchar_t* notifiedText) const;
-  ResultRow* RowAt(int index) const noexcept;
-  int InsertionIndex(const ResultRow& row) const noexcept;
-  void SortByCaption();
-  bool IsInCaptionOrder() const noexcept;
-  // The display index of the row with this serial, or -1 when it is no longer listed.
-  int IndexOfSerial(std::uint64_t serial) const noexcept;
-  void SelectFirstRow(std::uint64_t serial);
 
-  std::deque<ResultRow> rows_;  // in the order added; the list view holds pointers into it
-  ResultRow* lastAppended_ = nullptr;
-  int lastAppendedIndex_ = -1;
-  std::uint64_t nextSerial_ = 1;
-  bool inCaptionOrder_ = true;
-  std::uint64_t editedSerial_ = 0;  // the row whose caption is being edited; 0 for none
+  // The list view's count, selection and focus made the model's again: after a row was inserted at
+  // position (the rows below it moved down by one), or after the rows were reordered.
+  void MirrorInsertion(size_t position);
+  void MirrorAll();
+  void SetViewState(int index, UINT state, UINT mask);
+  // The whole list drawn again, unless drawing is suspended.
+  void Redraw();
+
+  ResultRows rows_;
   CaptionEditor editor_;
-  int updateDepth_ = 0;  // nesting of BeginUpdate
-  std::optional<int> reverseMarker_;
+  int updateDepth_ = 0;    // nesting of BeginUpdate
+  bool mirroring_ = false;  // the list view's notifications of our own changes are not the user's
 };
 
 }  // namespace quillmere

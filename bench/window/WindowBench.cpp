@@ -1,7 +1,8 @@
 // Benchmarks of the main window, in the window's own process under Wine.
-//   window-bench add N             N rows through the result list's own add, then N rows into a list
-//                                  view that re-sorts all its rows after every add (the baseline);
-//                                  prints both times, their ratio and the process's peak memory
+//   window-bench add N             N rows through the result list's own add (and what a row costs
+//                                  near 5%, 50% and 95% of N), then, up to 20,000 rows, N rows into
+//                                  a list view that re-sorts all its rows after every add (the
+//                                  baseline); prints the times, their ratio and the peak memory
 //   window-bench search DIR TEXT   a search from the shown window: from the click on Search until
 //                                  the handler returns; prints the time and the number of rows
 #include <windows.h>
@@ -19,12 +20,11 @@
 
 #include "Application.h"
 #include "MainForm.h"
-#include "ResultOrder.h"
+#include "CaptionOrder.h"
 #include "WideText.h"
 
 namespace {
 
-using quillmere::ResultRow;
 using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
@@ -45,8 +45,8 @@ std::vector<std::u16string> Captions(int count) {
 }
 
 int CALLBACK ByCaption(LPARAM a, LPARAM b, LPARAM) {
-  return quillmere::CompareCaptions(*reinterpret_cast<const ResultRow*>(a),
-                                    *reinterpret_cast<const ResultRow*>(b));
+  return quillmere::CompareCaptions(reinterpret_cast<const std::u16string*>(a)->c_str(),
+                                    reinterpret_cast<const std::u16string*>(b)->c_str());
 }
 
 // The list as a list view that sorts itself on every caption set would keep it.
@@ -58,14 +58,14 @@ double BaselineAdd(HWND parent, const std::vector<std::u16string>& captions) {
   column.cx = 350;
   ListView_InsertColumn(list, 0, &column);
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);  // as the list is during a search
-  std::deque<ResultRow> rows;
+  std::deque<std::u16string> rows;
   const auto start = Clock::now();
   for (const std::u16string& caption : captions) {
-    ResultRow& row = rows.emplace_back(ResultRow{caption, {}});
+    std::u16string& row = rows.emplace_back(caption);
     LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = ListView_GetItemCount(list);
-    item.pszText = const_cast<wchar_t*>(quillmere::AsWide(row.Caption));
+    item.pszText = const_cast<wchar_t*>(quillmere::AsWide(row));
     item.lParam = reinterpret_cast<LPARAM>(&row);
     ListView_InsertItem(list, &item);
     ListView_SortItems(list, ByCaption, 0);
@@ -75,14 +75,22 @@ double BaselineAdd(HWND parent, const std::vector<std::u16string>& captions) {
   return seconds;
 }
 
-double OwnAdd(quillmere::TfrmMain& form, const std::vector<std::u16string>& captions) {
+constexpr int kBlock = 1000;
+
+// Also the time of every block of kBlock rows, to show what a row costs at each length of the list.
+double OwnAdd(quillmere::TfrmMain& form, const std::vector<std::u16string>& captions, std::vector<double>& blocks) {
   form.JvListView1.BeginUpdate();  // as during a search
   const auto start = Clock::now();
-  for (const std::u16string& caption : captions) {
-    form.JvListView1.AppendRow(caption);
+  auto blockStart = start;
+  for (size_t i = 0; i < captions.size(); ++i) {
+    form.JvListView1.AppendRow(captions[i]);
     form.JvListView1.AddValue(u"comment");
     form.JvListView1.AddValue(u"2024-01-01");
     form.JvListView1.AddValue(u"positive");
+    if ((i + 1) % kBlock == 0) {
+      blocks.push_back(SecondsSince(blockStart));
+      blockStart = Clock::now();
+    }
   }
   const double seconds = SecondsSince(start);
   form.JvListView1.EndUpdate();
@@ -91,7 +99,7 @@ double OwnAdd(quillmere::TfrmMain& form, const std::vector<std::u16string>& capt
 
 bool InCaptionOrder(const quillmere::TJvListView& list) {
   for (int i = 1; i < list.RowCount(); ++i) {
-    if (quillmere::CompareCaptions(list.Row(i - 1), list.Row(i)) > 0) return false;
+    if (quillmere::CompareCaptions(list.Caption(i - 1).c_str(), list.Caption(i).c_str()) > 0) return false;
   }
   return true;
 }
@@ -106,16 +114,23 @@ int Add(int count) {
   quillmere::TApplication application;
   quillmere::TfrmMain form(application);
   const std::vector<std::u16string> captions = Captions(count);
-  const double own = OwnAdd(form, captions);
+  std::vector<double> blocks;
+  const double own = OwnAdd(form, captions, blocks);
   if (!InCaptionOrder(form.JvListView1) || form.JvListView1.RowCount() != count) {
     std::fprintf(stderr, "the list is not in caption order\n");
     return 1;
   }
   const size_t ownPeak = PeakMemoryKb();
+  std::printf("rows %d\nown add s %.4f\npeak after own add KB %zu\n", count, own, ownPeak);
+  for (const int length : {count / 20, count / 2, count * 19 / 20}) {
+    const size_t block = static_cast<size_t>(length / kBlock);
+    if (block < blocks.size()) std::printf("own add us per row near %d rows %.1f\n", length, blocks[block] * 1e6 / kBlock);
+  }
+  // The baseline costs hours beyond some tens of thousands of rows.
+  if (count > 20000) return 0;
   form.JvListView1.Clear();
   const double baseline = BaselineAdd(form.Handle(), captions);
-  std::printf("rows %d\nown add s %.4f\nbaseline s %.4f\nratio %.1f\npeak after own add KB %zu\n", count, own,
-              baseline, baseline / own, ownPeak);
+  std::printf("baseline s %.4f\nratio %.1f\n", baseline, baseline / own);
   return 0;
 }
 

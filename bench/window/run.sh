@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The window's benchmarks under Wine, in one run, printed as Markdown:
-#   1. adding ROWS rows through the result list's own add against a list view that re-sorts all its
-#      rows after every add (both with drawing suspended, as during a search);
+#   1. adding ROWS rows through the result list's own add (and, up to 20,000 rows, against a list
+#      view that re-sorts all its rows after every add), both with drawing suspended, as during a
+#      search; what a row costs near 5%, 50% and 95% of ROWS;
 #   2. a search from the shown window over a tree of ROWS spectra that all match, against
 #      quillmere-find on the same tree, ROUNDS times interleaved; medians of wall-clock and CPU time.
 #   bench/window/run.sh [ROUNDS] [ROWS]          (defaults: 3 rounds, 20000 rows)
-# The tree is bench/core's ($QUILLMERE_BUILD/bench-tree, made by bench/core/make-tree.py).
+# The tree is bench/core's flex layout ($QUILLMERE_BUILD/bench-tree, bench/core/make-tree.py), or with
+# TREE=flat the flat one ($QUILLMERE_BUILD/bench-flat-tree, bench/core/make-flat-tree.py: small
+# files, hard links, so 100,000 spectra take little room). 64-bit Wine is started directly: where
+# 32-bit Wine runs under emulation, `wine` would start its loader first.
 set -euo pipefail
 source "$(dirname "$0")/../../tools/env.sh"
 rounds=${1:-3}
@@ -18,13 +22,15 @@ cmake --build "$build/windows" -j2 --target window-bench quillmere-find >/dev/nu
 bench=$build/windows/bench/window/window-bench.exe
 find_tool=$build/windows/programs/quillmere-find/quillmere-find.exe
 
-tree=$build/bench-tree
+wine=/usr/lib/wine/wine64
+tree=$build/bench-tree maker=make-tree.py
+[ "${TREE:-}" = flat ] && tree=$build/bench-flat-tree maker=make-flat-tree.py
 if [ "$(cat "$tree/.spectra" 2>/dev/null)" != "$rows" ]; then
   rm -rf "$tree"
-  "$root/bench/core/make-tree.py" "$tree" "$rows"
+  "$root/bench/core/$maker" "$tree" "$rows"
   echo "$rows" >"$tree/.spectra"
 fi
-tree_w=$(winepath -w "$tree" 2>/dev/null)
+tree_w=$($wine winepath.exe -w "$tree" 2>/dev/null | tr -d '\r')
 text="Parameter file"  # in every acqus of the tree
 
 wineserver -k 2>/dev/null || true
@@ -32,13 +38,15 @@ start_display
 out=$build/window-bench.out
 
 echo "### Adding $rows rows to the result list"
-wine "$bench" add "$rows" >"$out"
+$wine "$bench" add "$rows" >"$out"
 value() { awk -v key="$1" 'index($0, key) == 1 {print $NF}' "$out"; }
 echo
 echo "| list | seconds | ratio to own add |"
 echo "|---|---|---|"
 echo "| own add (binary-search insertion) | $(value 'own add s') | 1 |"
-echo "| baseline (full re-sort after each add) | $(value 'baseline s') | $(value ratio) |"
+[ "$rows" -le 20000 ] && echo "| baseline (full re-sort after each add) | $(value 'baseline s') | $(value ratio) |"
+echo
+grep '^own add us per row' "$out" | sed 's/^/- /'
 echo
 echo "Peak working set after the own add: $(value 'peak after own add KB') KB."
 
@@ -52,10 +60,10 @@ timed() {  # name command...
   cpu[$name]+="$(awk -v u="$u" -v s="$s" 'BEGIN {print u + s}') "
   rss[$name]=$m
 }
-wine "$find_tool" "$tree_w" "$text" >/dev/null  # warm the file cache
+$wine "$find_tool" "$tree_w" "$text" >/dev/null  # warm the file cache
 for _ in $(seq "$rounds"); do
-  timed find wine "$find_tool" "$tree_w" "$text"
-  timed window wine "$bench" search "$tree_w" "$text"
+  timed find $wine "$find_tool" "$tree_w" "$text"
+  timed window $wine "$bench" search "$tree_w" "$text"
   window_rows=$(awk '/^rows/ {print $2}' "$out")
 done
 

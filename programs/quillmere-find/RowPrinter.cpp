@@ -2,44 +2,21 @@
 #include "RowPrinter.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#include <windows.h>
-#endif
-
+#include "ConsoleStream.h"
 #include "Utf.h"
 
 namespace quillmere {
 namespace {
 constexpr size_t kFlushSize = 64 * 1024;
 
-// Right after a failed write. Windows' C library reports a closed pipe as EINVAL, so its system error
-// tells: ERROR_NO_DATA from Windows, ERROR_PIPE_NOT_CONNECTED from Wine over a Unix pipe.
-bool ReaderClosed() {
-#ifdef _WIN32
-  return _doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED ||
-         _doserrno == ERROR_BROKEN_PIPE;
-#else
-  return errno == EPIPE;
-#endif
-}
-
 [[noreturn]] void ThrowOutputError() {
-  const bool readerClosed = ReaderClosed();
+  const bool readerClosed = ReaderClosedThePipe();
   throw OutputError(std::string("cannot write the rows: ") + std::strerror(errno), readerClosed);
 }
 
 }  // namespace
-
-std::string PathBytes(std::u16string_view path) {
-#ifdef _WIN32
-  return ToUtf8(path);
-#else
-  return NameToBytes(path);
-#endif
-}
 
 RowPrinter::RowPrinter(std::FILE* out) : out_(out) {}
 

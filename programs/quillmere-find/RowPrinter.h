@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ConsoleStream.h"
 #include "RowText.h"
 
 namespace quillmere {
@@ -26,10 +27,6 @@ class OutputError : public std::runtime_error {
  private:
   bool readerClosed_;
 };
-
-// The bytes that name path on this platform: POSIX name bytes, UTF-8 on Windows. A text that holds
-// names (a failure's message) keeps theirs too.
-std::string PathBytes(std::u16string_view path);
 
 class RowPrinter final : public RowTextOut {
  public:

@@ -10,16 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "ConsoleStream.h"
 #include "Errors.h"
 #include "RowPrinter.h"
 #include "RowText.h"
 #include "Search.h"
 #include "Utf.h"
-
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
 
 namespace {
 
@@ -32,10 +28,8 @@ std::string Describe(const quillmere::Exception& failure) {
 }
 
 int Run(const std::u16string& startDirectory, const std::u16string& searchText) {
-#ifdef _WIN32
   // The output is CR LF already; text mode would double the CRs.
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
+  quillmere::UseBinaryOutput(stdout);
   quillmere::RowPrinter printer(stdout);
   std::optional<std::string> searchFailure;
   try {
@@ -75,6 +69,7 @@ int Version() {
 
 }  // namespace
 
+// The entry's own signature is the platform's: wide arguments on Windows, name bytes on POSIX.
 #ifdef _WIN32
 int wmain(int argc, wchar_t** argv) {
   if (argc == 2 && std::wstring(argv[1]) == L"--version") return Version();

@@ -1,7 +1,7 @@
 // The flexAnalysis link against the stand-in's objects in this very process: here the server's
 // error descriptions reach the link (they cross no process boundary under Wine), and the objects'
-// reference counts show whether the link leaves anything behind. Also the texts the link composes,
-// the fid path of a caption, and that the type library agrees with the declared vtable slots.
+// reference counts show whether the link leaves anything behind. Also that the type library agrees
+// with the declared vtable slots.
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <oleauto.h>
@@ -25,37 +25,6 @@ namespace {
 using quillmere::StandinAnalyses;
 using quillmere::StandinAnalysis;
 using quillmere::StandinApplication;
-
-// A code that no system knows a text for.
-constexpr HRESULT kCodeWithoutText = static_cast<HRESULT>(0xA0001234);
-
-TEST(GetFidPath, ReplacesTheLastAcqusWithFid) {
-  const struct {
-    std::u16string caption;
-    std::u16string path;
-  } cases[] = {
-      {u"C:\\data\\run1\\0_A1\\1\\1SLin\\acqus", u"C:\\data\\run1\\0_A1\\1\\1SLin\\fid"},
-      // A folder named after the file keeps its name.
-      {u"C:\\acqus-runs\\acqus\\1SLin\\acqus", u"C:\\acqus-runs\\acqus\\1SLin\\fid"},
-      // Letter case counts: the parameter file itself is handed over.
-      {u"C:\\data\\1SLin\\ACQUS", u"C:\\data\\1SLin\\ACQUS"},
-      {u"", u""},
-      // At the very start there is no delimiter in front to remove.
-      {u"acqus", u"acqus\\fid"},
-  };
-  for (const auto& [caption, path] : cases) EXPECT_EQ(GetFidPath(caption), path) << ToUtf8(caption);
-}
-
-TEST(OleErrorTexts, AreTrimmedAndFallBackToTheCode) {
-  EXPECT_EQ(TrimErrorText(u"No such file. \r\n"), u"No such file");
-  EXPECT_EQ(TrimErrorText(u"Version 1.2 ..\t."), u"Version 1.2");
-  EXPECT_EQ(TrimErrorText(u" . "), u"");
-  ASSERT_TRUE(SystemErrorText(kCodeWithoutText).empty());
-  EXPECT_EQ(OleErrorText(kCodeWithoutText), u"OLE-Fehler a0001234");
-  EXPECT_EQ(OleErrorText(E_FAIL), SystemErrorText(E_FAIL));
-  EXPECT_FALSE(SystemErrorText(E_FAIL).empty());
-  EXPECT_EQ(GuidText(CLSID_App), u"{E78B7538-5C91-4267-9593-4BDC559B0AA5}");
-}
 
 // The slot of a member of a dual interface, as the registered type library lays it out.
 int TypeLibrarySlot(REFIID iid, const wchar_t* name, INVOKEKIND kind) {

@@ -90,6 +90,22 @@ TEST_F(OpenInFlexWindow, HandsOverACaptionInCapitalsUnchanged) {
   EXPECT_EQ(log.Arguments("Open"), (std::vector<std::string>{ToUtf8(capitals)}));
 }
 
+// UI automation and macro tools click by posting BM_CLICK, and under Wine the system reports the
+// click of a disabled button too: before any search and after one without hits, such a click starts
+// no flexAnalysis and shows no box.
+TEST_F(OpenInFlexWindow, AClickThatReachesTheDisabledButtonOpensNothing) {
+  AddSpectrum(u"a");
+  ASSERT_FALSE(IsWindowEnabled(Form().btnOpenInFlex));
+  PostMessageW(Form().btnOpenInFlex, BM_CLICK, 0, 0);
+  Pump();
+  Search(tree.Root(), u"not in any file");
+  ASSERT_FALSE(IsWindowEnabled(Form().btnOpenInFlex));
+  PostMessageW(Form().btnOpenInFlex, BM_CLICK, 0, 0);
+  Pump();
+  EXPECT_EQ(log.Lines(), std::vector<LogLine>{});
+  EXPECT_TRUE(boxes.Take().empty());
+}
+
 TEST_F(OpenInFlexWindow, WithNoRowSelectedShowsFlexAnalysisTwiceAndNothingElse) {
   AddSpectrum(u"a");
   SearchAll();

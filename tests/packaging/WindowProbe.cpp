@@ -46,14 +46,9 @@
 
 #include "UniqueAny.h"
 #include "Utf.h"
+#include "WideText.h"
 
 namespace {
-
-std::u16string Text(HWND window) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return {text.begin(), text.end()};
-}
 
 std::u16string ClassName(HWND window) {
   wchar_t name[64] = {};
@@ -87,7 +82,7 @@ std::vector<HWND> Children(HWND parent) {
 
 HWND FindTopLevel(const std::u16string& captionPrefix) {
   for (HWND window : VisibleTopLevelWindows())
-    if (Text(window).starts_with(captionPrefix)) return window;
+    if (quillmere::WindowText(window).starts_with(captionPrefix)) return window;
   throw std::runtime_error("no such window");
 }
 
@@ -130,11 +125,11 @@ HWND FindStep(HWND parent, const std::u16string& step) {
   const std::u16string text = step.substr(mark + 1);
   if (step[mark] == u'=') {
     for (HWND child : ofClass)
-      if (Text(child) == text) return child;
+      if (quillmere::WindowText(child) == text) return child;
     return nullptr;
   }
   for (HWND child : children)
-    if (IsWindowVisible(child) && IsClass(child, u"Static") && Text(child) == text)
+    if (IsWindowVisible(child) && IsClass(child, u"Static") && quillmere::WindowText(child) == text)
       return Labelled(ofClass, child);
   return nullptr;
 }
@@ -297,9 +292,9 @@ std::string ClientOrigin(const std::u16string& captionPrefix) {
 std::string Texts() {
   std::string out;
   for (HWND window : VisibleTopLevelWindows()) {
-    const std::string title = quillmere::ToUtf8(Text(window));
+    const std::string title = quillmere::ToUtf8(quillmere::WindowText(window));
     for (HWND child : Children(window)) {
-      const std::u16string text = Text(child);
+      const std::u16string text = quillmere::WindowText(child);
       if (!text.empty()) out += title + '\t' + quillmere::ToUtf8(text) + '\n';
     }
   }

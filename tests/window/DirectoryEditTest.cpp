@@ -76,6 +76,7 @@ class TempFolders {
     tree_.Write(u"run1/acqus", "");
   }
   std::u16string Path(std::u16string_view relative) const { return tree_.Path(relative); }
+  std::u16string MakeFolder(std::u16string_view relative) const { return tree_.MakeFolder(relative); }
 
  private:
   quillmere::TempTree tree_;
@@ -310,6 +311,27 @@ TEST_F(DirectoryEditTest, AcceptingTheStartingFolderKeepsItAndMakesItTheInitialF
   EXPECT_EQ(field_.Text(), folders_.Path(u"run1"));
   EXPECT_EQ(searchRoot_, folders_.Path(u"run1"));
   EXPECT_EQ(field_.InitialDir(), folders_.Path(u"run1"));
+}
+
+// Wine's browser cannot select a folder whose path is longer than MAX_PATH and stops at Desktop: OK
+// keeps the field's folder, so that the next search does not walk the Desktop; a folder the user
+// then picks is taken as ever.
+TEST_F(DirectoryEditTest, OkKeepsAFolderThatTheBrowserCannotSelect) {
+  std::u16string relative = u"run1";
+  while (folders_.Path(relative).size() < 495) relative += u"/" + std::u16string(40, u'd');
+  const std::u16string deep = folders_.MakeFolder(relative);
+  ASSERT_GT(deep.size(), 495u);
+  field_.SetText(deep);
+  BrowserWatcher keep(form_, {std::nullopt, nullptr, true});
+  field_.Browse();
+  ASSERT_TRUE(keep.Finish().found);
+  EXPECT_EQ(field_.Text(), deep);
+  EXPECT_EQ(searchRoot_, deep);
+
+  BrowserWatcher other(form_, {folders_.Path(u"run2"), nullptr, true});
+  field_.Browse();
+  ASSERT_TRUE(other.Finish().found);
+  EXPECT_EQ(field_.Text(), folders_.Path(u"run2"));
 }
 
 TEST_F(DirectoryEditTest, AcceptingAnotherFolderOrADriveRoot) {

@@ -51,6 +51,32 @@ TEST(ProgramTitle, IsTheFileNameUpToItsFirstStopWithTheRestLowerCased) {
   EXPECT_EQ(ProgramTitle(u"noextension"), u"noextension");
 }
 
+TEST(ShortenToFit, KeepsAsMuchOfBothEndsAsFits) {
+  const auto atMost = [](size_t units) { return [units](std::u16string_view text) { return text.size() <= units; }; };
+  EXPECT_EQ(ShortenToFit(u"short enough", atMost(12)), u"short enough");
+  // 5 units between the ends: CR LF, the ellipsis, CR LF.
+  EXPECT_EQ(ShortenToFit(u"0123456789abcdef", atMost(15)), u"01234\r\n\u2026\r\nbcdef");
+  EXPECT_EQ(ShortenToFit(u"0123456789abcdef", atMost(6)), u"0\r\n\u2026\r\n");
+  EXPECT_EQ(ShortenToFit(u"0123456789abcdef", atMost(1)), u"\r\n\u2026\r\n");
+}
+
+// A start directory of 32,000 characters that cannot be listed: the box still fits the screen, its
+// OK button in reach, and says which folder it was about at both ends.
+TEST_F(MainFormTest, AnErrorBoxFitsTheScreenWhateverTheLengthOfItsMessage) {
+  const std::u16string folder = u"C:\\" + std::u16string(32000, u'x');
+  application.ShowException(std::make_exception_ptr(Exception(u"Cannot list the folder '" + folder + u"': gone")));
+  const std::vector<ErrorBox> shown = boxes.Take();
+  ASSERT_EQ(shown.size(), 1u);
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_GE(shown[0].Bounds.top, work.top);
+  EXPECT_LE(shown[0].Bounds.bottom, work.bottom);
+  EXPECT_TRUE(shown[0].Text.starts_with(u"Cannot list the folder 'C:\\xxxx"));
+  EXPECT_TRUE(shown[0].Text.ends_with(u"xxxx': gone."));
+  EXPECT_NE(shown[0].Text.find(u"\r\n\u2026\r\n"), std::u16string::npos);
+  EXPECT_LT(shown[0].Text.size(), folder.size());
+}
+
 // Ctrl+C while another program holds the clipboard open: the list has no failure handler of its own.
 TEST_F(MainFormTest, AControlsFailureGoesUpToTheMainWindowsErrorBox) {
   Form().JvListView1.AppendRow(u"C:\\data\\1\\acqus");

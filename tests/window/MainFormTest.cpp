@@ -104,7 +104,7 @@ TEST_F(MainFormTest, ControlsStandWhereDesignedWithTheirTextsAndStatesInTabOrder
   // links and neither is a default button; the labels take no focus.
   EXPECT_TRUE(HasStyle(Form().JvDirectoryEdit.Handle(), ES_READONLY));
   EXPECT_FALSE(HasStyle(Form().edSearchText, ES_READONLY));
-  for (HWND button : {Form().btnSearch, Form().btnOpenInFlex}) {
+  for (HWND button : {Form().btnSearch.Handle(), Form().btnOpenInFlex.Handle()}) {
     EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_COMMANDLINK);
   }
   EXPECT_FALSE(HasStyle(Form().Label1, WS_TABSTOP));
@@ -135,8 +135,8 @@ TEST_F(MainFormTest, TheWindowHasItsCaptionClientAreaFrameFontAndIcon) {
   EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
 
   // Every control takes the window's font, Tahoma of 8 points: 11 pixels high.
-  for (HWND control : {Form().JvDirectoryEdit.Handle(), Form().btnSearch, Form().edSearchText,
-                       Form().btnOpenInFlex, List(), Form().Label1, Form().Label2}) {
+  for (HWND control : {Form().JvDirectoryEdit.Handle(), Form().btnSearch.Handle(), Form().edSearchText.Handle(),
+                       Form().btnOpenInFlex.Handle(), List(), Form().Label1.Handle(), Form().Label2.Handle()}) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
     EXPECT_EQ(font.lfHeight, -11);
@@ -175,12 +175,7 @@ void DragHeader(HWND header, int from, int to) {
   POINT b{end.right - 5, (end.top + end.bottom) / 2};
   ClientToScreen(header, &a);
   ClientToScreen(header, &b);
-  auto settle = [] {
-    for (int i = 0; i < 5; ++i) {
-      PumpPending();
-      Sleep(10);
-    }
-  };
+  auto settle = [] { PumpFor(50); };
   MoveMouse(a, 0);
   settle();
   MoveMouse(a, MOUSEEVENTF_LEFTDOWN);
@@ -306,7 +301,7 @@ TEST_F(MainFormTest, SearchDisablesItselfShowsTheHourglassAndReadsTheFieldAtEach
   EXPECT_FALSE(Form().Busy());
   EXPECT_EQ(BackgroundPointer(Form().Handle()), Pointer::Arrow);
   // The fields keep their own pointer: the window leaves it to them.
-  EXPECT_FALSE(SendMessageW(Form().Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Form().edSearchText),
+  EXPECT_FALSE(SendMessageW(Form().Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Form().edSearchText.Handle()),
                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
 
   // Open stays enabled while the next search refills the list, and is off when it finds nothing.
@@ -434,6 +429,7 @@ TEST_F(MainFormTest, EnterInTheSearchFieldStartsNoSearch) {
   ASSERT_EQ(GetFocus(), Form().edSearchText);
   // The typed text would find the file; the X typed after Enter shows that Enter has been handled.
   PressKeys({'S', 'P', 'E', 'C', VK_RETURN, 'X'});
+  // The application's own pump: Enter reaches the window as the event loop hands it on.
   for (int i = 0; i < 200 && WindowText(Form().edSearchText).size() < 5; ++i) {
     Pump();
     Sleep(10);

@@ -52,6 +52,9 @@ class ResultListTest : public MainFormTest {
     Pump();
   }
   int SelectedCount() const { return ListView_GetSelectedCount(List()); }
+  // Whether the list view shows the row at index selected, and where it shows the focus mark.
+  bool ShownSelected(int index) const { return ListView_GetItemState(List(), index, LVIS_SELECTED) != 0; }
+  int ShownFocus() const { return ListView_GetNextItem(List(), -1, LVNI_FOCUSED); }
 };
 
 TEST_F(ResultListTest, SearchOrdersByLocaleCollationAndTheHeaderByCodeUnits) {
@@ -139,21 +142,32 @@ TEST_F(ResultListTest, TheFirstRowAddedIsSelectedAndFocusedAtTheNextPump) {
   EXPECT_EQ(SelectedCount(), 0);
   Pump();
   EXPECT_EQ(SelectedCount(), 1);
-  EXPECT_TRUE(Form().JvListView1.Selected(1));
-  EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_FOCUSED), 1);
+  EXPECT_TRUE(ShownSelected(1));
+  EXPECT_EQ(ShownFocus(), 1);
 
-  // Selection and focus stay with their rows when rows are put in front of them.
+  // Selection and focus stay with their rows when rows are put in front of them, and when a header
+  // click moves them.
   Add(u"0", {});
-  EXPECT_TRUE(Form().JvListView1.Selected(2));
-  EXPECT_EQ(Form().JvListView1.Caption(2), u"m");
-  EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_FOCUSED), 2);
+  EXPECT_EQ(Captions(), (Texts{u"0", u"a", u"m"}));
+  EXPECT_EQ(SelectedCount(), 1);
+  EXPECT_TRUE(ShownSelected(2));
+  EXPECT_EQ(ShownFocus(), 2);
+  ClickHeader(0);
+  ClickHeader(0);
+  EXPECT_EQ(Captions(), (Texts{u"m", u"a", u"0"}));
+  EXPECT_EQ(SelectedCount(), 1);
+  EXPECT_TRUE(ShownSelected(0));
+  EXPECT_EQ(ShownFocus(), 0);
+  // What the list reports to Open and Ctrl+C is what it shows.
+  EXPECT_TRUE(Form().JvListView1.Selected(0));
+  EXPECT_FALSE(Form().JvListView1.Selected(2));
 
   // A search with hits selects the first hit found; one without leaves no selection.
   tree.Write(u"k/acqus", Acqus("x", "d", "1"));
   Search(tree.Root());
   Pump();
   ASSERT_EQ(Captions().size(), 1u);
-  EXPECT_TRUE(Form().JvListView1.Selected(0));
+  EXPECT_TRUE(ShownSelected(0));
   Search(tree.Root(), u"not there");
   Pump();
   EXPECT_EQ(SelectedCount(), 0);
@@ -165,6 +179,7 @@ TEST_F(ResultListTest, AFirstRowIsNotSelectedWhenTheUserSelectedFirst) {
   Select(0);
   Pump();
   EXPECT_EQ(SelectedCount(), 1);
+  EXPECT_TRUE(ShownSelected(0));
   EXPECT_TRUE(Form().JvListView1.Selected(0));
 }
 

@@ -156,6 +156,7 @@ void ErrorBoxWatcher::Watch() {
       // The message box's text is the static control 0xFFFF.
       ErrorBox seen{Text(box), Text(GetDlgItem(box, 0xFFFF)), GetWindow(box, GW_OWNER), IconOf(box),
                     ButtonsOf(box)};
+      GetWindowRect(box, &seen.Bounds);
       // The box's thread is inside the box's message loop, which runs sent messages: the probe sees
       // the window as it is while the box is up.
       SendMessageTimeoutW(probeWindow_, kProbeBox, 0, reinterpret_cast<LPARAM>(&seen), SMTO_NORMAL, 10000,

@@ -44,6 +44,7 @@ struct ErrorBox {
   HWND Owner = nullptr;
   BoxIcon Icon = BoxIcon::None;
   std::vector<std::u16string> Buttons;  // the captions of the box's buttons
+  RECT Bounds{};                        // on the screen
   // The main window while the box was up, as the fixture's probe saw it.
   bool SearchEnabled = false;
   bool OpenEnabled = false;

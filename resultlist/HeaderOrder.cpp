@@ -1,11 +1,7 @@
-// Comparisons of the result list.
-#include "ResultOrder.h"
-
-#include <windows.h>
+// The header sort's comparison.
+#include "HeaderOrder.h"
 
 #include <algorithm>
-
-#include "WideText.h"
 
 namespace quillmere {
 namespace {
@@ -16,10 +12,6 @@ bool IsBlank(std::u16string_view text) noexcept {
 
 }  // namespace
 
-int CompareCaptions(const ResultRow& a, const ResultRow& b) noexcept {
-  return lstrcmpW(AsWide(a.Caption), AsWide(b.Caption));
-}
-
 int CompareValues(std::u16string_view x, std::u16string_view y) noexcept {
   const bool xBlank = IsBlank(x);
   const bool yBlank = IsBlank(y);
@@ -29,11 +21,8 @@ int CompareValues(std::u16string_view x, std::u16string_view y) noexcept {
   return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-int CompareForColumn(const ResultRow& a, const ResultRow& b, int column) noexcept {
-  if (column == 0) return CompareValues(a.Caption, b.Caption);
-  const std::u16string* x = a.Value(column);
-  const std::u16string* y = b.Value(column);
-  if (!x || !y) return x == y ? 0 : (!x ? -1 : 1);
+int CompareColumnValues(std::optional<std::u16string_view> x, std::optional<std::u16string_view> y) noexcept {
+  if (!x || !y) return x.has_value() == y.has_value() ? 0 : (!x ? -1 : 1);
   return CompareValues(*x, *y);
 }
 
