@@ -6,8 +6,9 @@
 #   tools/mutate.sh [NAME_REGEX]      only the faults whose name matches
 #
 # A table line (tab-separated): name, file, the text to find (it must occur on exactly one line of the
-# file), the text that replaces it, and the suite: BUILD:CTEST_NAME[:GTEST_FILTER], BUILD being native
-# or windows. Lines with the same name make one fault that changes several lines.
+# file), the text that replaces it, and the suite: BUILD:CTEST_NAME[:GTEST_FILTER], BUILD being native,
+# windows or windows32 (under 32-bit Wine; where that runs only under qemu-i386, only a one_thread test
+# can be a windows32 suite). Lines with the same name make one fault that changes several lines.
 set -euo pipefail
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,10 +48,11 @@ for kind in $builds; do
     # The tests against the stand-in of the other bitness take it from the working tree's own build.
     windows) build_tree windows -DCMAKE_BUILD_TYPE=Release -DQUILLMERE_OTHER_BITNESS_BUILD="$work/../windows32" \
       >/dev/null ;;
+    windows32) build_tree windows32 -DCMAKE_BUILD_TYPE=Release >/dev/null ;;
     *) echo "mutate: unknown build '$kind' in $table" >&2; exit 2 ;;
   esac
 done
-if grep -q '^windows:' <<<"$suites"; then
+if grep -q '^windows' <<<"$suites"; then
   start_display
   "$root/tools/register-standin.sh"
 fi

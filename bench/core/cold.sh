@@ -212,8 +212,8 @@ if wants wine; then
   wine_started=1
   windows_tree="Z:${tree//\//\\}"
   wine_tools=(
-    "quillmere-find.exe|wine $build/windows-bench/programs/quillmere-find/quillmere-find.exe $windows_tree $text"
-    "quillmere-find.exe, one thread|wine $build/windows-one-thread/programs/quillmere-find/quillmere-find.exe $windows_tree $text"
+    "quillmere-find.exe|$root/cmake/wine-run.sh $build/windows-bench/programs/quillmere-find/quillmere-find.exe $windows_tree $text"
+    "quillmere-find.exe, one thread|$root/cmake/wine-run.sh $build/windows-one-thread/programs/quillmere-find/quillmere-find.exe $windows_tree $text"
   )
   # shellcheck disable=SC2086
   measure ${wine_tools[0]#*|}  # the first Wine process of a session starts slowly

@@ -22,7 +22,6 @@ cmake --build "$build/windows" -j2 --target window-bench quillmere-find >/dev/nu
 bench=$build/windows/bench/window/window-bench.exe
 find_tool=$build/windows/programs/quillmere-find/quillmere-find.exe
 
-wine=/usr/lib/wine/wine64
 tree=$build/bench-tree maker=make-tree.py
 [ "${TREE:-}" = flat ] && tree=$build/bench-flat-tree maker=make-flat-tree.py
 if [ "$(cat "$tree/.spectra" 2>/dev/null)" != "$rows" ]; then
@@ -30,7 +29,7 @@ if [ "$(cat "$tree/.spectra" 2>/dev/null)" != "$rows" ]; then
   "$root/bench/core/$maker" "$tree" "$rows"
   echo "$rows" >"$tree/.spectra"
 fi
-tree_w=$($wine winepath.exe -w "$tree" 2>/dev/null | tr -d '\r')
+tree_w=$(windows_path "$tree" | tr -d '\r')
 text="Parameter file"  # in every acqus of the tree
 
 wineserver -k 2>/dev/null || true
@@ -38,7 +37,7 @@ start_display
 out=$build/window-bench.out
 
 echo "### Adding $rows rows to the result list"
-$wine "$bench" add "$rows" >"$out"
+wine_run "$bench" add "$rows" >"$out"
 value() { awk -v key="$1" 'index($0, key) == 1 {print $NF}' "$out"; }
 echo
 echo "| list | seconds | ratio to own add |"
@@ -60,10 +59,10 @@ timed() {  # name command...
   cpu[$name]+="$(awk -v u="$u" -v s="$s" 'BEGIN {print u + s}') "
   rss[$name]=$m
 }
-$wine "$find_tool" "$tree_w" "$text" >/dev/null  # warm the file cache
+wine_run "$find_tool" "$tree_w" "$text" >/dev/null  # warm the file cache
 for _ in $(seq "$rounds"); do
-  timed find $wine "$find_tool" "$tree_w" "$text"
-  timed window $wine "$bench" search "$tree_w" "$text"
+  timed find "$root/cmake/wine-run.sh" "$find_tool" "$tree_w" "$text"
+  timed window "$root/cmake/wine-run.sh" "$bench" search "$tree_w" "$text"
   window_rows=$(awk '/^rows/ {print $2}' "$out")
 done
 
