@@ -9,10 +9,14 @@
 namespace quillmere {
 namespace {
 
-// Listings held at most: queued, being made, or made and not yet taken. Bounds the memory the cache
-// costs beyond the walk's own, and how far the workers run ahead.
+// Listings held at most: queued, being made, or made and not yet taken (give or take a batch per
+// worker, which a queued folder counts as one until it is made). Bounds the memory the cache costs
+// beyond the walk's own, and how far the workers run ahead.
 constexpr size_t kCapacity = 4096;
 constexpr size_t kLowWater = kCapacity / 2;
+// Listings a worker makes before it hands them over: the walk waits for, and the lock is taken for,
+// a batch rather than for each folder.
+constexpr size_t kBatch = 64;
 
 }  // namespace
 
@@ -39,19 +43,23 @@ size_t ListingCache::Prefetch(std::vector<Request>& requests) {
   size_t queued, wake;
   {
     const std::lock_guard lock(mutex_);
-    queued = Queue(requests);
-    wake = ToWake(queued);
+    const size_t before = queue_.size();
+    const std::u16string_view within = taken_ < batch_.size() ? batchPrefix_ : std::u16string_view();
+    queued = Queue(requests, within);
+    // Only new work is worth a wake-up: requests that were there already have their worker.
+    wake = ToWake(queue_.size() - before);
   }
   Wake(wake);
   return queued;
 }
 
-size_t ListingCache::Queue(std::vector<Request>& requests) {
+size_t ListingCache::Queue(std::vector<Request>& requests, std::u16string_view within) {
   if (threads_.empty() || !gauge_.Waiting()) return 0;
   size_t taken = 0;
   for (Request& request : requests) {
-    if (!entries_.contains(request.path)) {
-      if (entries_.size() >= kCapacity) break;
+    const bool inBatch = !within.empty() && request.path.starts_with(within);
+    if (!inBatch && !entries_.contains(request.path)) {
+      if (held_ >= kCapacity) break;
       try {
         const auto entry = entries_.try_emplace(request.path).first;
         try {
@@ -61,6 +69,7 @@ size_t ListingCache::Queue(std::vector<Request>& requests) {
           throw;
         }
         entry->second.key = std::move(request.key);
+        ++held_;
       } catch (const std::bad_alloc&) {
         // Not listed ahead, then: the walk lists it when it comes to it.
         break;
@@ -79,8 +88,12 @@ void ListingCache::Wake(size_t queued) {
   for (size_t i = 0; i < queued; ++i) work_.notify_one();
 }
 
-size_t ListingCache::ToWake(size_t queued) const {
-  return entries_.size() <= kLowWater ? std::min(queued, idle_) : 0;
+size_t ListingCache::ToWake(size_t queued) const { return held_ <= kLowWater ? std::min(queued, idle_) : 0; }
+
+void ListingCache::Release(size_t held) {
+  const bool wasAbove = held_ > kLowWater;
+  held_ -= held;
+  if (wasAbove && held_ <= kLowWater && !queue_.empty() && idle_ > 0) work_.notify_all();
 }
 
 FolderListing ListingCache::List(const std::u16string& path) const {
@@ -93,49 +106,65 @@ FolderListing ListingCache::List(const std::u16string& path) const {
   return listing;
 }
 
+void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>& rest) const {
+  std::vector<Request> stack;  // the next folder last
+  stack.push_back(std::move(root));
+  while (!stack.empty()) {
+    if (batch.size() == kBatch) {
+      rest.assign(std::make_move_iterator(stack.rbegin()), std::make_move_iterator(stack.rend()));
+      return;
+    }
+    Request folder = std::move(stack.back());
+    stack.pop_back();
+    FolderListing listing = List(folder.path);
+    // The plain subfolders come next in pre-order, the first listed first, as the walk takes them.
+    if (listing.result.outcome == ListingOutcome::kListed) {
+      const std::u16string prefix = PrefixOf(folder.path);
+      const auto& subdirectories = listing.subdirectories;
+      for (size_t i = subdirectories.size(); i-- > 0;) {
+        if (subdirectories[i].isLink) continue;
+        PreOrderKey key = folder.key;
+        key.push_back(static_cast<uint32_t>(i));
+        stack.push_back({prefix + subdirectories[i].name, std::move(key)});
+      }
+    }
+    const bool usable = listing.result.outcome != ListingOutcome::kFailed;
+    batch.push_back({std::move(folder.path), usable, std::move(listing)});
+  }
+}
+
 void ListingCache::Work() {
   std::unique_lock lock(mutex_);
-  std::vector<Request> below;
+  std::vector<Request> rest;
   for (;;) {
     ++idle_;
     work_.wait(lock, [this] { return stopping_ || (!paused_ && !queue_.empty()); });
     --idle_;
     if (stopping_) return;
     const auto first = queue_.begin();
-    const std::u16string path = std::move(first->second);
+    Request root{std::move(first->second), first->first};
     queue_.erase(first);
-    Entry& entry = entries_.at(path);
+    Entry& entry = entries_.at(root.path);
     entry.state = Entry::State::kListing;
-    const PreOrderKey key = entry.key;
     ++listing_;
     lock.unlock();
-    FolderListing listing;
-    bool usable = false;
-    below.clear();
+    Batch batch;
+    rest.clear();
     try {
-      listing = List(path);
-      usable = listing.result.outcome != ListingOutcome::kFailed;
-      // The plain subfolders come next in pre-order: requested here, outside the lock.
-      if (listing.result.outcome == ListingOutcome::kListed) {
-        const std::u16string prefix = PrefixOf(path);
-        const auto& subdirectories = listing.subdirectories;
-        for (uint32_t i = 0; i < subdirectories.size() && below.size() < kCapacity; ++i) {
-          if (subdirectories[i].isLink) continue;
-          PreOrderKey subfolderKey = key;
-          subfolderKey.push_back(i);
-          below.push_back({prefix + subdirectories[i].name, std::move(subfolderKey)});
-        }
-      }
+      ListSubtree(std::move(root), batch, rest);
     } catch (...) {
-      // An allocation that failed here: the walk lists the folder again, and raises its own failure.
-      // Or one for the requests below it: they are the walk's to make then.
+      // An allocation that failed here: the batch ends before the folder it failed in, which the walk
+      // lists itself, and raises its own failure. The folders not in the batch are the walk's to list.
+      rest.clear();
     }
     lock.lock();
     --listing_;
     entry.state = Entry::State::kListed;
-    entry.usable = usable;
-    entry.listing = std::move(listing);
-    const size_t queued = usable ? Queue(below) : 0;
+    held_ += std::max<size_t>(batch.size(), 1) - 1;
+    entry.batch = std::move(batch);
+    const size_t before = queue_.size();
+    Queue(rest);
+    const size_t queued = queue_.size() - before;
     if (awaited_ == &entry || (paused_ && listing_ == 0)) walker_.notify_one();
     // This thread takes one of them itself.
     if (const size_t wake = ToWake(queued > 0 ? queued - 1 : 0); wake > 0) {
@@ -146,7 +175,18 @@ void ListingCache::Work() {
   }
 }
 
+std::optional<ListingCache::Listed> ListingCache::TakeFromBatch(const std::u16string& path) {
+  if (taken_ == batch_.size() || batch_[taken_].path != path) return std::nullopt;
+  return std::move(batch_[taken_++]);
+}
+
 FolderListing ListingCache::Take(const std::u16string& path) {
+  // A folder of the batch taken last comes in its order; links and folders that the worker did not
+  // reach come between them, and from the cache or the walk's own listing.
+  if (std::optional<Listed> listed = TakeFromBatch(path)) {
+    if (listed->usable) return std::move(listed->listing);
+    return ListHere(path);
+  }
   {
     std::unique_lock lock(mutex_);
     const auto found = entries_.find(path);
@@ -156,11 +196,18 @@ FolderListing ListingCache::Take(const std::u16string& path) {
       awaited_ = &entry;
       walker_.wait(lock, [&entry] { return entry.state != Entry::State::kListing; });
       awaited_ = nullptr;
-      const bool usable = entry.state == Entry::State::kListed && entry.usable;
-      FolderListing listing = std::move(entry.listing);
+      Batch batch = std::move(entry.batch);
       entries_.erase(found);
-      if (entries_.size() == kLowWater && !queue_.empty() && idle_ > 0) work_.notify_all();
-      if (usable) return listing;
+      Release(std::max<size_t>(batch.size(), 1));
+      lock.unlock();
+      const bool usable = !batch.empty() && batch.front().usable;
+      if (usable) {
+        FolderListing listing = std::move(batch.front().listing);
+        batchPrefix_ = PrefixOf(path);
+        batch_ = std::move(batch);
+        taken_ = 1;
+        return listing;
+      }
     }
   }
   return ListHere(path);

@@ -1,7 +1,9 @@
 // Listing ahead of the walk: a cache that the walk asks for a folder's listing (Take) after telling it
 // which folders it will ask for soon (Prefetch). Worker threads fill it: each takes the requested
-// folder that comes first in pre-order, lists it, and requests its plain subfolders in turn, so the
-// cache runs ahead down the tree as the walk will go. Private to the core.
+// folder that comes first in pre-order and lists it with its plain subtree in pre-order, up to a batch
+// of listings, and requests the folders of the subtree it left, so the cache runs ahead down the tree
+// as the walk will go. The walk takes a batch at once, so it waits at most once per batch rather than
+// once per folder. Private to the core.
 //
 // What the walk sees is what listing on its own thread gives: a listing made ahead that failed, or
 // whose making threw, is made again by Take on the walk's thread; and a listing of the walk's own that
@@ -16,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -62,20 +65,36 @@ class ListingCache {
   FolderListing Take(const std::u16string& path);
 
  private:
+  struct Listed {
+    std::u16string path;
+    bool usable = false;  // listed without failure
+    FolderListing listing;
+  };
+  // The listings of a folder and of its plain subtree in pre-order, as far as the worker went.
+  using Batch = std::vector<Listed>;
+
   struct Entry {
     enum class State { kQueued, kListing, kListed } state = State::kQueued;
     PreOrderKey key;
-    bool usable = false;  // listed without failure or throw
-    FolderListing listing;
+    Batch batch;  // the folder's own listing first; empty when listing it threw
   };
 
   void Work();
+  // Lists root and its plain subtree in pre-order into batch until it holds kBatch listings; the
+  // folders left go to rest, the next in pre-order first.
+  void ListSubtree(Request root, Batch& batch, std::vector<Request>& rest) const;
   // With mutex_ held: queues the requests unless they are there already, until the cache is full;
-  // returns how many it took.
-  size_t Queue(std::vector<Request>& requests);
+  // returns how many it took. Those below within (the subtree of a batch the walk holds) count as
+  // taken and are not queued.
+  size_t Queue(std::vector<Request>& requests, std::u16string_view within = {});
   // With mutex_ held: how many idle workers to wake for queued new requests.
   size_t ToWake(size_t queued) const;
   void Wake(size_t count);
+  // With mutex_ held: an entry of `held` listings has gone; wakes every idle worker once the cache is
+  // down to half.
+  void Release(size_t held);
+  // The next listing of the batch the walk took, if it is path's.
+  std::optional<Listed> TakeFromBatch(const std::u16string& path);
   FolderListing List(const std::u16string& path) const;
   FolderListing ListHere(const std::u16string& path);
 
@@ -87,12 +106,18 @@ class ListingCache {
   WaitGauge& gauge_;
   std::unordered_map<std::u16string, Entry> entries_;  // queued, being listed, or listed and not taken
   std::map<PreOrderKey, std::u16string> queue_;        // the queued ones' paths, first in pre-order first
+  size_t held_ = 0;                                    // listings of the entries, queued ones as one
   size_t listing_ = 0;                                 // workers listing now
   size_t idle_ = 0;                                    // workers waiting for work
   const Entry* awaited_ = nullptr;                     // by the walk
   bool paused_ = false;                                // while the walk lists again after a failure
   bool stopping_ = false;
   std::vector<std::thread> threads_;
+  // The walk's own: the rest of the batch it took last, the next from taken_ on, and its root's
+  // prefix, below which every folder of the batch lies.
+  Batch batch_;
+  size_t taken_ = 0;
+  std::u16string batchPrefix_;
 };
 
 }  // namespace quillmere
