@@ -68,12 +68,12 @@ size_t DecodeSequence(std::string_view bytes, size_t i, char32_t& code) {
   return length;
 }
 
-// Valid UTF-8 decoded, every byte that begins no valid sequence replaced by the unit that
-// stand(byte) gives; names are mostly ASCII, so those bytes are copied without decoding.
-template <typename Stand>
-std::u16string DecodeLeniently(std::string_view bytes, Stand stand) {
-  std::u16string out;
-  out.reserve(bytes.size());
+// Appends the UTF-8 bytes to out as UTF-16; a byte that begins no valid sequence goes to
+// invalid(byte, out), which says whether to go on. Runs of ASCII, the common case in parameter files
+// and names, are copied without decoding.
+template <typename Invalid>
+bool DecodeUtf8(std::string_view bytes, std::u16string& out, Invalid invalid) {
+  out.reserve(out.size() + bytes.size());
   size_t i = 0;
   while (i < bytes.size()) {
     if (static_cast<uint8_t>(bytes[i]) < 0x80) {
@@ -83,13 +83,25 @@ std::u16string DecodeLeniently(std::string_view bytes, Stand stand) {
     char32_t code;
     const size_t length = DecodeSequence(bytes, i, code);
     if (length == 0) {
-      out += stand(static_cast<uint8_t>(bytes[i]));
+      if (!invalid(static_cast<uint8_t>(bytes[i]), out)) return false;
       ++i;
       continue;
     }
     AppendUtf16(code, out);
     i += length;
   }
+  return true;
+}
+
+// Valid UTF-8 decoded, every byte that begins no valid sequence replaced by the unit that
+// stand(byte) gives.
+template <typename Stand>
+std::u16string DecodeLeniently(std::string_view bytes, Stand stand) {
+  std::u16string out;
+  DecodeUtf8(bytes, out, [&](uint8_t byte, std::u16string& text) {
+    text += stand(byte);
+    return true;
+  });
   return out;
 }
 
@@ -119,21 +131,7 @@ std::string ToUtf8(std::u16string_view text) {
 }
 
 bool AppendStrictUtf8(std::string_view bytes, std::u16string& out) {
-  out.reserve(out.size() + bytes.size());
-  size_t i = 0;
-  while (i < bytes.size()) {
-    // Runs of ASCII are the common case in parameter files.
-    if (static_cast<uint8_t>(bytes[i]) < 0x80) {
-      out += static_cast<char16_t>(bytes[i++]);
-      continue;
-    }
-    char32_t code;
-    const size_t length = DecodeSequence(bytes, i, code);
-    if (length == 0) return false;
-    AppendUtf16(code, out);
-    i += length;
-  }
-  return true;
+  return DecodeUtf8(bytes, out, [](uint8_t, std::u16string&) { return false; });
 }
 
 std::u16string FromUtf8(std::string_view bytes) {
