@@ -321,7 +321,8 @@ TEST(WalkTreeTest, ListingsThatFailForWantOfWhatTheThreadsHoldOnlyMeanLessListin
         }
         ++open_;
       }
-      std::this_thread::sleep_for(std::chrono::microseconds(50));
+      // Slow enough that the threads start: a whole millisecond, as Wine returns at once from less.
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
       ListingResult listing = tree_.List(directory, prefix, sink);
       const std::lock_guard lock(mutex_);
       --open_;
