@@ -43,9 +43,8 @@ ResultRows::Placement ResultRows::Append(std::u16string_view caption) {
     return {lastAddedPosition_, true};
   }
   // After the last row whose caption is not greater, so equal captions keep the order they came in.
-  const auto place = std::upper_bound(order_.begin(), order_.end(), row, [&](RowId a, RowId b) {
-    return captionOrder_(CaptionOf(a).data(), CaptionOf(b).data()) < 0;
-  });
+  const auto place = std::upper_bound(order_.begin(), order_.end(), row,
+                                      [this](RowId a, RowId b) { return CaptionBefore(a, b); });
   const size_t position = static_cast<size_t>(place - order_.begin());
   order_.insert(place, row);
   for (auto moved = std::lower_bound(selected_.begin(), selected_.end(), position); moved != selected_.end();
@@ -82,9 +81,7 @@ void ResultRows::Clear() {
 std::u16string_view ResultRows::Caption(size_t position) const { return CaptionOf(At(position)); }
 
 std::optional<std::u16string_view> ResultRows::Value(size_t position, int column) const {
-  const StoredRow& row = rows_[At(position)];
-  if (column < 1 || column > row.valueCount) return std::nullopt;
-  return row.texts[column];
+  return ValueOf(At(position), column);
 }
 
 ResultRow ResultRows::Row(size_t position) const {
@@ -96,11 +93,7 @@ ResultRow ResultRows::Row(size_t position) const {
 
 int ResultRows::CompareForColumn(RowId a, RowId b, int column) const noexcept {
   if (column == 0) return CompareValues(CaptionOf(a), CaptionOf(b));
-  const auto value = [&](RowId row) -> std::optional<std::u16string_view> {
-    if (column > rows_[row].valueCount) return std::nullopt;
-    return rows_[row].texts[column];
-  };
-  return CompareColumnValues(value(a), value(b));
+  return CompareColumnValues(ValueOf(a, column), ValueOf(b, column));
 }
 
 void ResultRows::SortByColumn(int column) {
@@ -118,15 +111,12 @@ void ResultRows::SortByColumn(int column) {
 }
 
 bool ResultRows::IsInCaptionOrder() const noexcept {
-  return std::is_sorted(order_.begin(), order_.end(), [&](RowId a, RowId b) {
-    return captionOrder_(CaptionOf(a).data(), CaptionOf(b).data()) < 0;
-  });
+  return std::is_sorted(order_.begin(), order_.end(),
+                        [this](RowId a, RowId b) { return CaptionBefore(a, b); });
 }
 
 void ResultRows::SortByCaption() {
-  std::stable_sort(order_.begin(), order_.end(), [&](RowId a, RowId b) {
-    return captionOrder_(CaptionOf(a).data(), CaptionOf(b).data()) < 0;
-  });
+  std::stable_sort(order_.begin(), order_.end(), [this](RowId a, RowId b) { return CaptionBefore(a, b); });
   inCaptionOrder_ = true;
   FindPositions();
 }

@@ -86,6 +86,15 @@ class ResultRows {
   };
 
   std::u16string_view CaptionOf(RowId row) const noexcept { return rows_[row].texts[0]; }
+  // Whether a's caption comes before b's in the list's own order.
+  bool CaptionBefore(RowId a, RowId b) const {
+    return captionOrder_(CaptionOf(a).data(), CaptionOf(b).data()) < 0;
+  }
+  // The row's value in that column, lacking where the search never gave it.
+  std::optional<std::u16string_view> ValueOf(RowId row, int column) const noexcept {
+    if (column < 1 || column > rows_[row].valueCount) return std::nullopt;
+    return rows_[row].texts[column];
+  }
   RowId At(size_t position) const;
   size_t PositionOf(RowId row) const noexcept;
   int CompareForColumn(RowId a, RowId b, int column) const noexcept;
