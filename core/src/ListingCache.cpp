@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <utility>
 
 namespace quillmere {
@@ -13,7 +14,6 @@ namespace {
 // worker, which a queued folder counts as one until it is made). Bounds the memory the cache costs
 // beyond the walk's own, and how far the workers run ahead.
 constexpr size_t kCapacity = 4096;
-constexpr size_t kLowWater = kCapacity / 2;
 // Listings a worker makes before it hands them over: the walk waits for, and the lock is taken for,
 // a batch rather than for each folder.
 constexpr size_t kBatch = 64;
@@ -44,8 +44,7 @@ size_t ListingCache::Prefetch(std::vector<Request>& requests) {
   {
     const std::lock_guard lock(mutex_);
     const size_t before = queue_.size();
-    const std::u16string_view within = taken_ < batch_.size() ? batchPrefix_ : std::u16string_view();
-    queued = Queue(requests, within);
+    queued = Queue(requests, taken_ < batch_.listings.size());
     // Only new work is worth a wake-up: requests that were there already have their worker.
     wake = ToWake(queue_.size() - before);
   }
@@ -53,13 +52,29 @@ size_t ListingCache::Prefetch(std::vector<Request>& requests) {
   return queued;
 }
 
-size_t ListingCache::Queue(std::vector<Request>& requests, std::u16string_view within) {
+// The batch holds the first folders of its root's subtree in pre-order: below the root, up to the last.
+bool ListingCache::InBatch(const Request& request) const {
+  return request.path.starts_with(batchPrefix_) && request.key <= batch_.last;
+}
+
+// A full cache keeps the folders the walk comes to first: a request before the last one queued takes
+// its place, so a worker's batch that ends mid-subtree is not left for the walk to list.
+bool ListingCache::EvictLastQueuedAfter(const PreOrderKey& key) {
+  if (queue_.empty()) return false;
+  const auto last = std::prev(queue_.end());
+  if (!(key < last->first)) return false;
+  entries_.erase(last->second);
+  queue_.erase(last);
+  --held_;
+  return true;
+}
+
+size_t ListingCache::Queue(std::vector<Request>& requests, bool besideBatch) {
   if (threads_.empty() || !gauge_.Waiting()) return 0;
   size_t taken = 0;
   for (Request& request : requests) {
-    const bool inBatch = !within.empty() && request.path.starts_with(within);
-    if (!inBatch && !entries_.contains(request.path)) {
-      if (held_ >= kCapacity) break;
+    if (!(besideBatch && InBatch(request)) && !entries_.contains(request.path)) {
+      if (held_ >= kCapacity && !EvictLastQueuedAfter(request.key)) break;
       try {
         const auto entry = entries_.try_emplace(request.path).first;
         try {
@@ -80,21 +95,13 @@ size_t ListingCache::Queue(std::vector<Request>& requests, std::u16string_view w
   return taken;
 }
 
-// Wakes only as many idle workers as there is new work for, and none while the cache is more than
-// half full: then the walk is behind, and waking a thread for every listing it takes costs more than
-// the listings themselves when the cache is warm. Take wakes them all once it has taken the cache
-// down to half.
+// Wakes only as many idle workers as there is new work for: a worker that ends a batch takes the next
+// queued folder without one.
 void ListingCache::Wake(size_t queued) {
   for (size_t i = 0; i < queued; ++i) work_.notify_one();
 }
 
-size_t ListingCache::ToWake(size_t queued) const { return held_ <= kLowWater ? std::min(queued, idle_) : 0; }
-
-void ListingCache::Release(size_t held) {
-  const bool wasAbove = held_ > kLowWater;
-  held_ -= held;
-  if (wasAbove && held_ <= kLowWater && !queue_.empty() && idle_ > 0) work_.notify_all();
-}
+size_t ListingCache::ToWake(size_t queued) const { return std::min(queued, idle_); }
 
 FolderListing ListingCache::List(const std::u16string& path) const {
   FolderListing listing;
@@ -110,7 +117,7 @@ void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>&
   std::vector<Request> stack;  // the next folder last
   stack.push_back(std::move(root));
   while (!stack.empty()) {
-    if (batch.size() == kBatch) {
+    if (batch.listings.size() == kBatch) {
       rest.assign(std::make_move_iterator(stack.rbegin()), std::make_move_iterator(stack.rend()));
       return;
     }
@@ -129,7 +136,8 @@ void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>&
       }
     }
     const bool usable = listing.result.outcome != ListingOutcome::kFailed;
-    batch.push_back({std::move(folder.path), usable, std::move(listing)});
+    batch.last = std::move(folder.key);
+    batch.listings.push_back({std::move(folder.path), usable, std::move(listing)});
   }
 }
 
@@ -160,7 +168,7 @@ void ListingCache::Work() {
     lock.lock();
     --listing_;
     entry.state = Entry::State::kListed;
-    held_ += std::max<size_t>(batch.size(), 1) - 1;
+    held_ += std::max<size_t>(batch.listings.size(), 1) - 1;
     entry.batch = std::move(batch);
     const size_t before = queue_.size();
     Queue(rest);
@@ -176,8 +184,8 @@ void ListingCache::Work() {
 }
 
 std::optional<ListingCache::Listed> ListingCache::TakeFromBatch(const std::u16string& path) {
-  if (taken_ == batch_.size() || batch_[taken_].path != path) return std::nullopt;
-  return std::move(batch_[taken_++]);
+  if (taken_ == batch_.listings.size() || batch_.listings[taken_].path != path) return std::nullopt;
+  return std::move(batch_.listings[taken_++]);
 }
 
 FolderListing ListingCache::Take(const std::u16string& path) {
@@ -198,11 +206,11 @@ FolderListing ListingCache::Take(const std::u16string& path) {
       awaited_ = nullptr;
       Batch batch = std::move(entry.batch);
       entries_.erase(found);
-      Release(std::max<size_t>(batch.size(), 1));
+      held_ -= std::max<size_t>(batch.listings.size(), 1);
       lock.unlock();
-      const bool usable = !batch.empty() && batch.front().usable;
+      const bool usable = !batch.listings.empty() && batch.listings.front().usable;
       if (usable) {
-        FolderListing listing = std::move(batch.front().listing);
+        FolderListing listing = std::move(batch.listings.front().listing);
         batchPrefix_ = PrefixOf(path);
         batch_ = std::move(batch);
         taken_ = 1;

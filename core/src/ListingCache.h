@@ -70,8 +70,12 @@ class ListingCache {
     bool usable = false;  // listed without failure
     FolderListing listing;
   };
-  // The listings of a folder and of its plain subtree in pre-order, as far as the worker went.
-  using Batch = std::vector<Listed>;
+  // The listings of a folder and of its plain subtree in pre-order, as far as the worker went: every
+  // folder of the subtree up to the last listing's place, and none after.
+  struct Batch {
+    std::vector<Listed> listings;
+    PreOrderKey last;
+  };
 
   struct Entry {
     enum class State { kQueued, kListing, kListed } state = State::kQueued;
@@ -83,16 +87,15 @@ class ListingCache {
   // Lists root and its plain subtree in pre-order into batch until it holds kBatch listings; the
   // folders left go to rest, the next in pre-order first.
   void ListSubtree(Request root, Batch& batch, std::vector<Request>& rest) const;
-  // With mutex_ held: queues the requests unless they are there already, until the cache is full;
-  // returns how many it took. Those below within (the subtree of a batch the walk holds) count as
-  // taken and are not queued.
-  size_t Queue(std::vector<Request>& requests, std::u16string_view within = {});
+  // With mutex_ held: queues the requests unless they are there already, until the cache is full of
+  // folders that come before them; returns how many it took. With besideBatch, those of the batch the
+  // walk holds count as taken and are not queued.
+  size_t Queue(std::vector<Request>& requests, bool besideBatch = false);
+  // With mutex_ held: unqueues the last queued folder if key comes before it; returns whether it did.
+  bool EvictLastQueuedAfter(const PreOrderKey& key);
   // With mutex_ held: how many idle workers to wake for queued new requests.
   size_t ToWake(size_t queued) const;
   void Wake(size_t count);
-  // With mutex_ held: an entry of `held` listings has gone; wakes every idle worker once the cache is
-  // down to half.
-  void Release(size_t held);
   // The next listing of the batch the walk took, if it is path's.
   std::optional<Listed> TakeFromBatch(const std::u16string& path);
   FolderListing List(const std::u16string& path) const;
@@ -118,6 +121,8 @@ class ListingCache {
   Batch batch_;
   size_t taken_ = 0;
   std::u16string batchPrefix_;
+  // Whether the folder is one of the batch the walk holds.
+  bool InBatch(const Request& request) const;
 };
 
 }  // namespace quillmere

@@ -52,8 +52,6 @@ void ReadAhead::Work() {
     Slot& slot = slots_[index % slots_.size()];
     slot.state = Slot::State::kReading;
     ++reading_;
-    // There may be more to claim than this one file: pass the wake-up on.
-    if (idle_ > 0 && CanClaim()) work_.notify_one();
     lock.unlock();
     File file;
     size_t counted = 0;
@@ -115,11 +113,13 @@ ReadAhead::File ReadAhead::TakeNext() {
     slot = Slot();
   }
   ++next_;
-  // A slot and maybe bytes are free again.
+  // A slot and maybe bytes are free again. Workers still reading claim the next file themselves when
+  // they finish; the idle ones are woken once half the ring is free, all at once, rather than one per
+  // file taken: from a warm cache a wake-up costs more than the read.
   if (awaitingRoom_ > 0) {
     work_.notify_all();
-  } else if (idle_ > 0 && CanClaim()) {
-    work_.notify_one();
+  } else if (idle_ > 0 && CanClaim() && (reading_ == 0 || nextClaim_ - next_ <= slots_.size() / 2)) {
+    work_.notify_all();
   }
   lock.unlock();
   if (readHere) ReadHere(index, file);

@@ -1,10 +1,10 @@
-// Whether the calling thread's file operations wait for their device. Threads that list and read
-// ahead pay for themselves only then: from a warm cache a listing or a small read takes a few
-// microseconds, less than handing it to another thread and back, while from a cold disk or a file
-// share it takes a hundred or more. So the threads start work only once half of the last sixteen
-// operations were slow: a few slow ones (page faults, preemptions on a busy machine) do not start
-// them. Once started they keep working: a device that was slow a moment ago is likely to be slow
-// again.
+// Whether the calling thread's file operations wait for their device. On one processor, threads that
+// list and read ahead pay for themselves only then: from a warm cache a listing or a small read takes
+// a few microseconds, less than handing it to another thread and back, while from a cold disk or a
+// file share it takes a hundred or more. So there the threads start work only once half of the last
+// sixteen operations were slow: a few slow ones (page faults, preemptions on a busy machine) do not
+// start them. Once started they keep working: a device that was slow a moment ago is likely to be
+// slow again.
 #pragma once
 
 #include <bit>

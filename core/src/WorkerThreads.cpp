@@ -1,6 +1,9 @@
 // The worker plan. Benchmark builds may set the counts and the start rule (QUILLMERE_LISTING_THREADS,
-// QUILLMERE_READING_THREADS, QUILLMERE_START_AT_ONCE) to measure others.
+// QUILLMERE_READING_THREADS; QUILLMERE_START_AT_ONCE true or false whatever the processors) to
+// measure others.
 #include "WorkerThreads.h"
+
+#include "Processors.h"
 
 namespace quillmere {
 namespace {
@@ -15,10 +18,15 @@ constexpr size_t kReadingThreads = QUILLMERE_READING_THREADS;
 #else
 constexpr size_t kReadingThreads = 16;
 #endif
+
+#ifndef QUILLMERE_ONE_THREAD
+bool StartAtOnce() {
 #ifdef QUILLMERE_START_AT_ONCE
-constexpr bool kStartAtOnce = QUILLMERE_START_AT_ONCE;
+  return QUILLMERE_START_AT_ONCE;
 #else
-constexpr bool kStartAtOnce = false;
+  return ProcessorsAvailable() >= 2;
+#endif
+}
 #endif
 
 }  // namespace
@@ -28,7 +36,7 @@ WorkerPlan PlanWorkersHere() {
   return {0, 0, kSlowFileOperation};
 #else
   return {kListingThreads, kReadingThreads,
-          kStartAtOnce ? WaitGauge::Clock::duration::zero() : kSlowFileOperation};
+          StartAtOnce() ? WaitGauge::Clock::duration::zero() : kSlowFileOperation};
 #endif
 }
 

@@ -1,8 +1,9 @@
 // How many threads list folders and read files ahead of the search, and when they start. Private to
 // the core. The counts are for waiting on a cold disk or a file share, which answers many requests at
-// once, not for the processor; the threads start only once the search's own listings or reads wait
-// for the device (WaitGauge.h): from a warm cache handing each listing and file to another thread and
-// back costs more than it saves, on two cores and on eight alike (BENCHMARKS.md, "Thread counts").
+// once. Where the process has two processors or more, the threads start at once: from a warm cache
+// they then share the listing and reading among the processors. On one processor they only take
+// turns with the search, so there they start only once the search's own listings or reads wait for
+// the device (WaitGauge.h). BENCHMARKS.md, "Thread counts", has the measurements.
 #pragma once
 
 #include <cstddef>

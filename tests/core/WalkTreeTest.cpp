@@ -10,8 +10,10 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <span>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AllocationProbe.h"
@@ -179,18 +181,13 @@ constexpr int kRounds = 10;
 constexpr int kRounds = 40;
 #endif
 
-TEST(WalkTreeTest, GivesTheOneThreadWalkOnRandomTrees) {
-  const Shape shapes[] = {
-      {200, 0.0, 0.0},   // plain trees
-      {200, 0.15, 0.0},  // links: cycles, fan-out, second ways in
-      {200, 0.0, 0.02},  // failures somewhere, the first in pre-order counts
-      {300, 0.1, 0.01},  // both
-      {5, 0.5, 0.2},     // tiny
-  };
-  std::mt19937 random(20261216);
+// Walks rounds random trees of each shape with every thread count and start; returns how many of the
+// reference walks succeeded and failed.
+std::pair<size_t, size_t> CompareOnRandomTrees(std::span<const Shape> shapes, int rounds, uint32_t seed) {
+  std::mt19937 random(seed);
   size_t succeeded = 0, failed = 0;
   for (const Shape& shape : shapes) {
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
       FakeTree tree = RandomTree(random, shape);
       tree.jitter = round % 4 == 0;
       const WalkResult reference = WalkOneThread(u"R", tree);
@@ -200,16 +197,38 @@ TEST(WalkTreeTest, GivesTheOneThreadWalkOnRandomTrees) {
         const auto start = kStarts[(round + k) % std::size(kStarts)];
         tree.slowListings = start == kStarts[1] ? 8 : 0;
         SCOPED_TRACE(::testing::Message()
-                     << "shape " << &shape - shapes << ", round " << round << ", threads " << threadCounts[k]
-                     << ", slow after " << start.count() << " ns");
+                     << "shape " << &shape - shapes.data() << ", round " << round << ", threads "
+                     << threadCounts[k] << ", slow after " << start.count() << " ns");
         ExpectSameWalk(reference, WalkTree(u"R", tree, threadCounts[k], start));
       }
       (reference.succeeded ? succeeded : failed) += 1;
     }
   }
+  return {succeeded, failed};
+}
+
+TEST(WalkTreeTest, GivesTheOneThreadWalkOnRandomTrees) {
+  const Shape shapes[] = {
+      {200, 0.0, 0.0},   // plain trees
+      {200, 0.15, 0.0},  // links: cycles, fan-out, second ways in
+      {200, 0.0, 0.02},  // failures somewhere, the first in pre-order counts
+      {300, 0.1, 0.01},  // both
+      {5, 0.5, 0.2},     // tiny
+  };
+  const auto [succeeded, failed] = CompareOnRandomTrees(shapes, kRounds, 20261216);
   // The trees tell the cases apart: some walks fail, most succeed.
   EXPECT_GT(failed, size_t{kRounds / 4});
   EXPECT_GT(succeeded, size_t{kRounds * 5 / 2});
+}
+
+// Trees of more folders than the cache holds (4096), so that it fills, refuses folders and gives up
+// queued ones for earlier ones while the workers' batches end mid-subtree.
+TEST(WalkTreeTest, GivesTheOneThreadWalkOnTreesLargerThanTheCache) {
+  const Shape shapes[] = {
+      {7000, 0.0, 0.0},
+      {7000, 0.01, 0.0003},
+  };
+  EXPECT_GT(CompareOnRandomTrees(shapes, 2, 20261217).first, 0u);
 }
 
 TEST(WalkTreeTest, ReportsTheFailureThatComesFirstInPreOrder) {
