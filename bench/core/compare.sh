@@ -2,10 +2,12 @@
 # Side-by-side timings of the search's builds and the tools it is measured against, in one run, in
 # rotating order: the figures of BENCHMARKS.md's "Thread counts" section.
 #   bench/core/compare.sh ROUNDS warm|cold TREE TOOL...
-# TOOL is one of: quillmere-find (as built), one-thread (-DQUILLMERE_WORKER_THREADS=OFF), at-once
-# (threads started at the first listing, -DQUILLMERE_START_AT_ONCE=true), threads-32 (32 listing and
-# 32 reading threads), floor (acqus-floor), rg-j8 (rg -j8 -uuu -l -i -F -g acqus). cold drops the
-# page cache before every run (as root). CORES=0,1 runs every tool on those cores alone (taskset).
+# TOOL is one of: quillmere-find (as built), one-thread (-DQUILLMERE_WORKER_THREADS=OFF), gauge
+# (threads started only once listings or reads wait, as on one processor:
+# -DQUILLMERE_START_AT_ONCE=false), threads-32 (32 listing and 32 reading threads), floor
+# (acqus-floor), rg-j8 (rg -j8 -uuu -l -i -F -g acqus), at:COMMIT (quillmere-find as built at that
+# commit, checked out beside the build). cold drops the page cache before every run (as root).
+# CORES=0,1 runs every tool on those cores alone (taskset).
 # Prints per tool the wall seconds of every run, their median, CPU seconds and peak RSS.
 set -euo pipefail
 source "$(dirname "$0")/../../tools/env.sh"
@@ -25,12 +27,17 @@ for tool in "$@"; do
     quillmere-find) variant plain; command[$tool]="$build/release-plain/programs/quillmere-find/quillmere-find $tree $text" ;;
     one-thread) variant one-thread -DQUILLMERE_WORKER_THREADS=OFF
       command[$tool]="$build/release-one-thread/programs/quillmere-find/quillmere-find $tree $text" ;;
-    at-once) variant at-once -DQUILLMERE_START_AT_ONCE=true
-      command[$tool]="$build/release-at-once/programs/quillmere-find/quillmere-find $tree $text" ;;
+    gauge) variant gauge -DQUILLMERE_START_AT_ONCE=false
+      command[$tool]="$build/release-gauge/programs/quillmere-find/quillmere-find $tree $text" ;;
     threads-32) variant threads-32 -DQUILLMERE_LISTING_THREADS=32 -DQUILLMERE_READING_THREADS=32
       command[$tool]="$build/release-threads-32/programs/quillmere-find/quillmere-find $tree $text" ;;
     floor) variant plain; command[$tool]="$build/release-plain/bench/core/acqus-floor $tree" ;;
     rg-j8) command[$tool]="rg -j8 -uuu -l -i -F -g acqus $text $tree" ;;
+    at:*) commit=${tool#at:} source=$build/source-${tool#at:}
+      [ -d "$source" ] || git -C "$root" worktree add --detach "$source" "$commit" >/dev/null
+      cmake -S "$source" -B "$build/release-at-$commit" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+      cmake --build "$build/release-at-$commit" --target quillmere-find >/dev/null
+      command[$tool]="$build/release-at-$commit/programs/quillmere-find/quillmere-find $tree $text" ;;
     *) echo "compare.sh: unknown tool $tool" >&2; exit 2 ;;
   esac
 done

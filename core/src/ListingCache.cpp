@@ -20,14 +20,11 @@ constexpr size_t kBatch = 64;
 
 }  // namespace
 
-ListingCache::ListingCache(DirectoryLister& lister, size_t threads, bool identify, WaitGauge& gauge)
-    : lister_(lister), identify_(identify), gauge_(gauge) {
-  try {
-    threads_.reserve(threads);
-    for (size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
-  } catch (const std::exception&) {
-    // Fewer threads only list less ahead; with none the walk lists every folder itself.
-  }
+ListingCache::ListingCache(DirectoryLister& lister, size_t threads, size_t moreThreads, bool identify,
+                           WaitGauge& gauge)
+    : lister_(lister), identify_(identify), gauge_(gauge), moreThreads_(moreThreads) {
+  // With no threads the walk lists every folder itself.
+  hasWorkers_ = threads_.Start(threads, [this] { Work(); }) > 0;
 }
 
 ListingCache::~ListingCache() {
@@ -36,7 +33,19 @@ ListingCache::~ListingCache() {
     stopping_ = true;
   }
   work_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  threads_.JoinAll();
+}
+
+void ListingCache::RecordWaits(const std::vector<WaitGauge::Clock::duration>& waits) {
+  for (const auto waited : waits) {
+    if (device_.Record(waited) && hasWorkers_) joinMore_ = true;
+  }
+}
+
+void ListingCache::JoinMoreIfWaiting() {
+  if (joined_ || !joinMore_.load(std::memory_order_relaxed)) return;
+  joined_ = true;
+  threads_.Start(moreThreads_, [this] { Work(); });
 }
 
 size_t ListingCache::Prefetch(std::vector<Request>& requests) {
@@ -70,7 +79,7 @@ bool ListingCache::EvictLastQueuedAfter(const PreOrderKey& key) {
 }
 
 size_t ListingCache::Queue(std::vector<Request>& requests, bool besideBatch) {
-  if (threads_.empty() || !gauge_.Waiting()) return 0;
+  if (!hasWorkers_ || !gauge_.Waiting()) return 0;
   size_t taken = 0;
   for (Request& request : requests) {
     if (!(besideBatch && InBatch(request)) && !entries_.contains(request.path)) {
@@ -103,17 +112,21 @@ void ListingCache::Wake(size_t queued) {
 
 size_t ListingCache::ToWake(size_t queued) const { return std::min(queued, idle_); }
 
-FolderListing ListingCache::List(const std::u16string& path) const {
+FolderListing ListingCache::List(const std::u16string& path, WaitGauge::Clock::duration& waited) const {
+  const auto start = WaitGauge::Clock::now();
   FolderListing listing;
   if (identify_) listing.identity = lister_.Identify(path);
   EntryCollector collector;
   listing.result = lister_.List(path, PrefixOf(path), collector);
   listing.files = std::move(collector.files);
   listing.subdirectories = std::move(collector.subdirectories);
+  const size_t entries = listing.files.size() + listing.subdirectories.size();
+  waited = WaitGauge::Clock::now() - start - entries * kListingWorkPerEntry;
   return listing;
 }
 
-void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>& rest) const {
+void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>& rest,
+                               std::vector<WaitGauge::Clock::duration>& waits) const {
   std::vector<Request> stack;  // the next folder last
   stack.push_back(std::move(root));
   while (!stack.empty()) {
@@ -123,7 +136,9 @@ void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>&
     }
     Request folder = std::move(stack.back());
     stack.pop_back();
-    FolderListing listing = List(folder.path);
+    WaitGauge::Clock::duration waited;
+    FolderListing listing = List(folder.path, waited);
+    waits.push_back(waited);
     // The plain subfolders come next in pre-order, the first listed first, as the walk takes them.
     if (listing.result.outcome == ListingOutcome::kListed) {
       const std::u16string prefix = PrefixOf(folder.path);
@@ -144,6 +159,7 @@ void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>&
 void ListingCache::Work() {
   std::unique_lock lock(mutex_);
   std::vector<Request> rest;
+  std::vector<WaitGauge::Clock::duration> waits;
   for (;;) {
     ++idle_;
     work_.wait(lock, [this] { return stopping_ || (!paused_ && !queue_.empty()); });
@@ -158,14 +174,16 @@ void ListingCache::Work() {
     lock.unlock();
     Batch batch;
     rest.clear();
+    waits.clear();
     try {
-      ListSubtree(std::move(root), batch, rest);
+      ListSubtree(std::move(root), batch, rest, waits);
     } catch (...) {
       // An allocation that failed here: the batch ends before the folder it failed in, which the walk
       // lists itself, and raises its own failure. The folders not in the batch are the walk's to list.
       rest.clear();
     }
     lock.lock();
+    RecordWaits(waits);
     --listing_;
     entry.state = Entry::State::kListed;
     held_ += std::max<size_t>(batch.listings.size(), 1) - 1;
@@ -189,6 +207,7 @@ std::optional<ListingCache::Listed> ListingCache::TakeFromBatch(const std::u16st
 }
 
 FolderListing ListingCache::Take(const std::u16string& path) {
+  JoinMoreIfWaiting();
   // A folder of the batch taken last comes in its order; links and folders that the worker did not
   // reach come between them, and from the cache or the walk's own listing.
   if (std::optional<Listed> listed = TakeFromBatch(path)) {
@@ -222,19 +241,18 @@ FolderListing ListingCache::Take(const std::u16string& path) {
 }
 
 FolderListing ListingCache::ListHere(const std::u16string& path) {
-  const auto start = WaitGauge::Clock::now();
-  FolderListing listing = List(path);
-  const auto took = WaitGauge::Clock::now() - start;
+  WaitGauge::Clock::duration waited;
+  FolderListing listing = List(path, waited);
   std::unique_lock lock(mutex_);
-  const size_t entries = listing.files.size() + listing.subdirectories.size();
-  gauge_.Record(took - entries * kListingWorkPerEntry);
-  if (listing.result.outcome != ListingOutcome::kFailed || threads_.empty()) return listing;
+  gauge_.Record(waited);
+  if (device_.Record(waited) && hasWorkers_) joinMore_ = true;
+  if (listing.result.outcome != ListingOutcome::kFailed || !hasWorkers_) return listing;
   // The workers may hold what this listing lacked (descriptors): once none lists, it counts.
   paused_ = true;
   walker_.wait(lock, [this] { return listing_ == 0; });
   lock.unlock();
   try {
-    listing = List(path);
+    listing = List(path, waited);
   } catch (...) {
     lock.lock();
     paused_ = false;

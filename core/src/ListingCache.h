@@ -9,8 +9,11 @@
 // whose making threw, is made again by Take on the walk's thread; and a listing of the walk's own that
 // fails is made once more after the workers have paused, so that descriptors or memory that they held
 // cannot fail the walk. Threads that cannot be started, or none at all, only mean less listing ahead.
+// Where the listings wait for their device (a cold disk, a file share) more threads join, for more
+// requests in flight at once; from a warm cache they would only contend.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -19,12 +22,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "DirectoryLister.h"
 #include "EntryCollector.h"
+#include "ThreadGroup.h"
 #include "WaitGauge.h"
 
 namespace quillmere {
@@ -43,9 +46,10 @@ using PreOrderKey = std::vector<uint32_t>;
 
 class ListingCache {
  public:
-  // threads list ahead once gauge tells waiting (it records the walk's own listings); with identify,
-  // every listing carries its folder's identity.
-  ListingCache(DirectoryLister& lister, size_t threads, bool identify, WaitGauge& gauge);
+  // threads list ahead once gauge tells waiting (it records the walk's own listings), and moreThreads
+  // more join them once the listings made wait for the device; with identify, every listing carries
+  // its folder's identity.
+  ListingCache(DirectoryLister& lister, size_t threads, size_t moreThreads, bool identify, WaitGauge& gauge);
   ListingCache(const ListingCache&) = delete;
   ListingCache& operator=(const ListingCache&) = delete;
   // Returns when no worker lists any more.
@@ -85,8 +89,14 @@ class ListingCache {
 
   void Work();
   // Lists root and its plain subtree in pre-order into batch until it holds kBatch listings; the
-  // folders left go to rest, the next in pre-order first.
-  void ListSubtree(Request root, Batch& batch, std::vector<Request>& rest) const;
+  // folders left go to rest, the next in pre-order first. Each listing's wait goes to waits.
+  void ListSubtree(Request root, Batch& batch, std::vector<Request>& rest,
+                   std::vector<WaitGauge::Clock::duration>& waits) const;
+  // With mutex_ held: records the waits of listings made; once they tell waiting, the walk starts
+  // the threads that join, when it next takes a listing.
+  void RecordWaits(const std::vector<WaitGauge::Clock::duration>& waits);
+  // On the walk's thread: starts the threads that join, when the listings have come to wait.
+  void JoinMoreIfWaiting();
   // With mutex_ held: queues the requests unless they are there already, until the cache is full of
   // folders that come before them; returns how many it took. With besideBatch, those of the batch the
   // walk holds count as taken and are not queued.
@@ -98,7 +108,8 @@ class ListingCache {
   void Wake(size_t count);
   // The next listing of the batch the walk took, if it is path's.
   std::optional<Listed> TakeFromBatch(const std::u16string& path);
-  FolderListing List(const std::u16string& path) const;
+  // path's listing, and how long it waited beyond its own work.
+  FolderListing List(const std::u16string& path, WaitGauge::Clock::duration& waited) const;
   FolderListing ListHere(const std::u16string& path);
 
   DirectoryLister& lister_;
@@ -106,7 +117,11 @@ class ListingCache {
   std::mutex mutex_;
   std::condition_variable work_;    // for the workers: a folder queued, or stopping_
   std::condition_variable walker_;  // for the walk: the listing it waits for is made, or no worker lists
-  WaitGauge& gauge_;
+  WaitGauge& gauge_;                // when the threads start
+  WaitGauge device_{kDeviceWait};  // whether the listings made wait: when more join
+  const size_t moreThreads_;
+  std::atomic<bool> joinMore_ = false;  // the listings wait: the walk is to start moreThreads_
+  bool joined_ = false;                 // the walk's own: it has
   std::unordered_map<std::u16string, Entry> entries_;  // queued, being listed, or listed and not taken
   std::map<PreOrderKey, std::u16string> queue_;        // the queued ones' paths, first in pre-order first
   size_t held_ = 0;                                    // listings of the entries, queued ones as one
@@ -115,7 +130,8 @@ class ListingCache {
   const Entry* awaited_ = nullptr;                     // by the walk
   bool paused_ = false;                                // while the walk lists again after a failure
   bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  bool hasWorkers_ = false;  // threads_ holds any
+  ThreadGroup threads_;
   // The walk's own: the rest of the batch it took last, the next from taken_ on, and its root's
   // prefix, below which every folder of the batch lies.
   Batch batch_;

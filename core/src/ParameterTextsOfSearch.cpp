@@ -14,6 +14,7 @@ ReadAhead::Limits LimitsHere() {
   ReadAhead::Limits limits;
   limits.threads = plan.readingThreads;
   limits.slow = plan.slow;
+  limits.moreThreads = plan.moreReadingThreads;
   return limits;
 }
 

@@ -16,13 +16,8 @@ ReadAhead::ReadAhead(size_t count, PathOf pathOf, SizeOf sizeOf, Reader reader, 
       limits_(limits),
       gauge_(limits.slow),
       slots_(std::max<size_t>(limits.files, 1)) {
-  const size_t threads = std::min(limits.threads, count);
-  try {
-    workers_.reserve(threads);
-    for (size_t i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
-  } catch (const std::exception&) {
-    // Fewer workers only means less reading ahead: the caller reads whatever nobody has claimed.
-  }
+  // Fewer workers only means less reading ahead: the caller reads whatever nobody has claimed.
+  hasWorkers_ = workers_.Start(std::min(limits.threads, count), [this] { Work(); }) > 0;
 }
 
 ReadAhead::~ReadAhead() {
@@ -31,7 +26,11 @@ ReadAhead::~ReadAhead() {
     stop_ = true;
   }
   work_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  workers_.JoinAll();
+}
+
+void ReadAhead::RecordRead(WaitGauge::Clock::duration took) {
+  if (device_.Record(took) && hasWorkers_) joinMore_ = true;
 }
 
 bool ReadAhead::CanClaim() const {
@@ -56,6 +55,7 @@ void ReadAhead::Work() {
     File file;
     size_t counted = 0;
     bool read = false;
+    WaitGauge::Clock::duration took{};
     try {
       file.path = pathOf_(index);
       const uint64_t size = sizeOf_(file.path);
@@ -76,7 +76,9 @@ void ReadAhead::Work() {
       if (fits) held_ += counted = static_cast<size_t>(size);
       lock.unlock();
       if (fits) {
+        const auto start = WaitGauge::Clock::now();
         file.bytes = reader_(file.path);
+        took = WaitGauge::Clock::now() - start;
         read = true;
       }
     } catch (...) {
@@ -84,6 +86,7 @@ void ReadAhead::Work() {
       file.bytes = {};
     }
     lock.lock();
+    if (read) RecordRead(took);
     --reading_;
     held_ -= counted;
     if (read) held_ += counted = file.bytes.size();
@@ -95,6 +98,10 @@ void ReadAhead::Work() {
 }
 
 ReadAhead::File ReadAhead::TakeNext() {
+  if (!joined_ && joinMore_.load(std::memory_order_relaxed)) {
+    joined_ = true;
+    workers_.Start(std::min(limits_.moreThreads, count_ - next_), [this] { Work(); });
+  }
   std::unique_lock lock(mutex_);
   const size_t index = next_;
   Slot& slot = slots_[index % slots_.size()];
@@ -138,10 +145,11 @@ void ReadAhead::ReadHere(size_t index, File& file) {
   const auto took = WaitGauge::Clock::now() - start;
   std::unique_lock lock(mutex_);
   if (!failure) {
+    RecordRead(took);
     if (gauge_.Record(took)) work_.notify_all();
     return;
   }
-  if (!workers_.empty()) {
+  if (hasWorkers_) {
     // The workers may hold what this read lacked (descriptors, memory): once none reads, it counts.
     paused_ = true;
     if (awaitingRoom_ > 0) work_.notify_all();

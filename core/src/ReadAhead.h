@@ -11,18 +11,20 @@
 // reading every file itself gives: a read of its own that fails is made once more after the workers
 // have paused, so that descriptors or memory they held cannot fail it, and only that failure is
 // raised. Workers that cannot be started, or none, only mean less reading ahead. The workers start
-// only once the caller's own reads wait for the device (WaitGauge.h).
+// only once the caller's own reads wait for the device (WaitGauge.h), and more join once the reads
+// made wait.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ThreadGroup.h"
 #include "WaitGauge.h"
 
 namespace quillmere {
@@ -42,6 +44,7 @@ class ReadAhead {
     size_t files = 64;               // slots in the ring: files claimed and not yet taken
     size_t bytes = 4 * 1024 * 1024;  // held in the slots, read or claimed
     WaitGauge::Clock::duration slow = kSlowFileOperation;  // a read that waits; zero: start at once
+    size_t moreThreads = 0;  // joining once the reads made wait for the device
   };
 
   struct File {
@@ -73,6 +76,9 @@ class ReadAhead {
   void Work();
   // Reads the index-th file on the caller's thread (its path too, unless a worker has told it).
   void ReadHere(size_t index, File& file);
+  // With mutex_ held: records how long a read took; once the reads wait, the caller starts the
+  // threads that join, when it next takes a file.
+  void RecordRead(WaitGauge::Clock::duration took);
 
   const size_t count_;
   const PathOf pathOf_;
@@ -83,7 +89,10 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable work_;    // for the workers: a file may be claimed, or stop_
   std::condition_variable caller_;  // for the caller: its file is read, or no worker reads
-  WaitGauge gauge_;
+  WaitGauge gauge_;                       // when the workers start
+  WaitGauge device_{kDeviceWait};  // whether the reads wait: when more join
+  std::atomic<bool> joinMore_ = false;
+  bool joined_ = false;  // the caller's own
   std::vector<Slot> slots_;  // file i in slots_[i % slots_.size()]
   size_t next_ = 0;          // the next file the caller takes
   size_t nextClaim_ = 0;     // the next file nobody has claimed
@@ -94,7 +103,8 @@ class ReadAhead {
   bool callerWaits_ = false;
   bool paused_ = false;  // while the caller reads again after a failure
   bool stop_ = false;
-  std::vector<std::thread> workers_;
+  bool hasWorkers_ = false;
+  ThreadGroup workers_;
 };
 
 }  // namespace quillmere

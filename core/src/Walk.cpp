@@ -31,8 +31,8 @@ struct PendingFolder {
 
 class Walker {
  public:
-  Walker(DirectoryLister& lister, size_t threads, WaitGauge& gauge, IdentitySet* walked)
-      : lister_(lister), walked_(walked), cache_(lister, threads, walked != nullptr, gauge) {}
+  Walker(DirectoryLister& lister, size_t threads, size_t moreThreads, WaitGauge& gauge, IdentitySet* walked)
+      : lister_(lister), walked_(walked), cache_(lister, threads, moreThreads, walked != nullptr, gauge) {}
 
   // One walk. Without identities it ends at the first folder reached through a link.
   PassEnd Walk(const std::u16string& startDirectory, WalkResult& result) {
@@ -148,15 +148,16 @@ class Walker {
 }  // namespace
 
 WalkResult WalkTree(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
-                    WaitGauge::Clock::duration slow) {
+                    WaitGauge::Clock::duration slow, size_t moreThreads) {
   // Telling identities costs a call per folder, so the walk first runs without them and walks again
   // with them only when it meets a link: trees without links never pay for it.
   WaitGauge gauge(slow);
   WalkResult result;
-  if (Walker(lister, threads, gauge, nullptr).Walk(startDirectory, result) == PassEnd::kWalked) return result;
+  if (Walker(lister, threads, moreThreads, gauge, nullptr).Walk(startDirectory, result) == PassEnd::kWalked)
+    return result;
   result = {};
   IdentitySet walked;
-  Walker(lister, threads, gauge, &walked).Walk(startDirectory, result);
+  Walker(lister, threads, moreThreads, gauge, &walked).Walk(startDirectory, result);
   return result;
 }
 
@@ -166,7 +167,7 @@ void ThrowOutOfMemoryListing(const std::u16string& folder) {
 
 WalkResult FindAcqusFiles(const std::u16string& startDirectory) {
   const WorkerPlan plan = PlanWorkersHere();
-  return WalkTree(startDirectory, SystemLister(), plan.listingThreads, plan.slow);
+  return WalkTree(startDirectory, SystemLister(), plan.listingThreads, plan.slow, plan.moreListingThreads);
 }
 
 }  // namespace quillmere

@@ -17,9 +17,10 @@
 namespace quillmere {
 
 // The walk with listings made ahead on threads once the walk's own listings take longer than slow
-// (WaitGauge.h; zero: from the start); threads 0 lists on the calling thread alone.
+// (WaitGauge.h; zero: from the start), and on moreThreads more once the listings made wait for their
+// device; threads 0 lists on the calling thread alone.
 WalkResult WalkTree(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
-                    WaitGauge::Clock::duration slow = kSlowFileOperation);
+                    WaitGauge::Clock::duration slow = kSlowFileOperation, size_t moreThreads = 0);
 
 // Raises the failure of an allocation made while folder was listed, naming the folder.
 [[noreturn]] void ThrowOutOfMemoryListing(const std::u16string& folder);

@@ -33,10 +33,11 @@ bool StartAtOnce() {
 
 WorkerPlan PlanWorkersHere() {
 #ifdef QUILLMERE_ONE_THREAD
-  return {0, 0, kSlowFileOperation};
+  return {0, 0, kSlowFileOperation, 0, 0};
 #else
   return {kListingThreads, kReadingThreads,
-          StartAtOnce() ? WaitGauge::Clock::duration::zero() : kSlowFileOperation};
+          StartAtOnce() ? WaitGauge::Clock::duration::zero() : kSlowFileOperation, kListingThreads,
+          kReadingThreads};
 #endif
 }
 

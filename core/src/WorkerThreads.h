@@ -3,7 +3,9 @@
 // once. Where the process has two processors or more, the threads start at once: from a warm cache
 // they then share the listing and reading among the processors. On one processor they only take
 // turns with the search, so there they start only once the search's own listings or reads wait for
-// the device (WaitGauge.h). BENCHMARKS.md, "Thread counts", has the measurements.
+// the device (WaitGauge.h). As many again join once the operations wait: a file share answering in
+// a millisecond keeps more requests in flight, while from a warm cache more threads only contend.
+// BENCHMARKS.md, "Thread counts", has the measurements.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,9 @@ struct WorkerPlan {
   size_t listingThreads;
   size_t readingThreads;
   WaitGauge::Clock::duration slow;  // what counts as waiting; zero: the threads start at once
+  // Joining the listing and reading threads once their operations wait for the device.
+  size_t moreListingThreads;
+  size_t moreReadingThreads;
 };
 
 // The plan of the search. The build without worker threads (QUILLMERE_ONE_THREAD) has none.

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -43,6 +44,7 @@ TEST(ReadAheadTest, TakesEveryFileInListOrder) {
   struct Case {
     size_t count;
     ReadAhead::Limits limits;
+    bool slowReads = false;  // every read takes a millisecond: the device waits, more workers join
   };
   const Case cases[] = {
       {0, {}},
@@ -53,18 +55,26 @@ TEST(ReadAheadTest, TakesEveryFileInListOrder) {
       {300, {4, 3, 1, {}}},        // a byte bound smaller than any file
       {300, {0, 8, 1 << 20, {}}},  // no workers: the caller reads every file itself
       {5, {16, 64, 1 << 20, {}}},  // more workers than files
+      {300, {2, 64, 1 << 20, {}, 6}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " files, " << c.limits.threads << " threads, "
                                     << c.limits.files << " files ahead, " << c.limits.bytes << " bytes");
     std::atomic<size_t> reads = 0;
+    std::mutex mutex;
+    std::set<std::thread::id> readers;
     {
       ReadAhead reading(
           c.count, PathOf, SizeOfPath,
-          [&reads](const std::u16string& path) {
+          [&](const std::u16string& path) {
             ++reads;
-            // Uneven read times, so that the workers finish out of order.
-            std::this_thread::sleep_for(microseconds(path.size() % 7 * 30));
+            {
+              const std::lock_guard lock(mutex);
+              readers.insert(std::this_thread::get_id());
+            }
+            // Uneven read times, so that the workers finish out of order; a whole millisecond for
+            // slow reads, as Wine returns at once from a shorter sleep.
+            std::this_thread::sleep_for(c.slowReads ? microseconds(1000) : microseconds(path.size() % 7 * 30));
             return std::string(path.begin(), path.end());
           },
           c.limits);
@@ -75,6 +85,10 @@ TEST(ReadAheadTest, TakesEveryFileInListOrder) {
       }
     }
     EXPECT_EQ(reads, c.count);
+    // The caller's thread among them; beyond the workers that started, those that joined.
+    if (c.slowReads) {
+      EXPECT_GT(readers.size(), 1 + c.limits.threads) << "no worker joined";
+    }
   }
 }
 

@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <random>
+#include <set>
 #include <span>
 #include <string>
 #include <thread>
@@ -45,8 +47,16 @@ class FakeTree final : public DirectoryLister {
   std::vector<FakeDirectory> directories{1};
   bool jitter = false;  // sleep a little in some listings, to mix the threads' order
   // The first that many listings take a millisecond, far more than their entries allow (a shorter
-  // sleep returns at once under Wine). They are the walk's own: the threads start after them.
-  int slowListings = 0;
+  // sleep returns at once under Wine). The first are the walk's own: the threads start after them.
+  struct SlowListings {
+    std::atomic<int> left = 0;
+    SlowListings() = default;
+    SlowListings(SlowListings&& other) noexcept : left(other.left.load()) {}
+    SlowListings& operator=(int count) {
+      left = count;
+      return *this;
+    }
+  } slowListings;
 
   ListingResult List(const std::u16string& directory, const std::u16string& prefix,
                      DirectoryEntrySink& sink) override {
@@ -55,10 +65,7 @@ class FakeTree final : public DirectoryLister {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const auto found = Resolve(directory);
-    if (slowListings > 0) {
-      --slowListings;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    if (slowListings.left.fetch_sub(1) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (!found) return {ListingOutcome::kFailed, u"not found: " + directory};
     const FakeDirectory& listed = directories[*found];
     switch (listed.kind) {
@@ -191,15 +198,18 @@ std::pair<size_t, size_t> CompareOnRandomTrees(std::span<const Shape> shapes, in
       FakeTree tree = RandomTree(random, shape);
       tree.jitter = round % 4 == 0;
       const WalkResult reference = WalkOneThread(u"R", tree);
-      // Every pairing of thread count and start comes round within three rounds.
+      // Every pairing of thread count and start comes round within three rounds. Every fourth round
+      // the listings go on being slow, so that more threads join mid-walk.
       const size_t threadCounts[] = {0, 3, kManyThreads};
+      const bool joining = round % 4 == 1;
       for (size_t k = 0; k < std::size(threadCounts); ++k) {
         const auto start = kStarts[(round + k) % std::size(kStarts)];
-        tree.slowListings = start == kStarts[1] ? 8 : 0;
+        tree.slowListings = joining ? 48 : start == kStarts[1] ? 8 : 0;
         SCOPED_TRACE(::testing::Message()
                      << "shape " << &shape - shapes.data() << ", round " << round << ", threads "
-                     << threadCounts[k] << ", slow after " << start.count() << " ns");
-        ExpectSameWalk(reference, WalkTree(u"R", tree, threadCounts[k], start));
+                     << threadCounts[k] << ", slow after " << start.count() << " ns"
+                     << (joining ? ", 4 joining" : ""));
+        ExpectSameWalk(reference, WalkTree(u"R", tree, threadCounts[k], start, joining ? 4 : 0));
       }
       (reference.succeeded ? succeeded : failed) += 1;
     }
@@ -371,7 +381,7 @@ TEST(WalkTreeTest, ListingsThatFailForWantOfWhatTheThreadsHoldOnlyMeanLessListin
 }
 
 // Which threads list a tree of 300 directories: only the walk's own while listings are fast; the
-// pool's too once they wait.
+// pool's too once they wait, and the threads that join once the pool's listings wait as well.
 TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
   class ThreadRecorder final : public DirectoryLister {
    public:
@@ -382,7 +392,7 @@ TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
       if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
       {
         const std::lock_guard lock(mutex_);
-        if (std::this_thread::get_id() != walker_) ++listedByPool_;
+        if (std::this_thread::get_id() != walker_) pool_.insert(std::this_thread::get_id());
       }
       if (directory.size() == 1) {
         for (int i = 0; i < 299; ++i)
@@ -392,22 +402,24 @@ TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
       return {};
     }
     std::optional<DirectoryIdentity> Identify(const std::u16string&) override { return std::nullopt; }
-    size_t ListedByPool() {
+    size_t PoolThreads() {
       const std::lock_guard lock(mutex_);
-      return listedByPool_;
+      return pool_.size();
     }
 
    private:
     const bool slow_;
     const std::thread::id walker_ = std::this_thread::get_id();
     std::mutex mutex_;
-    size_t listedByPool_ = 0;
+    std::set<std::thread::id> pool_;  // the threads other than the walk's that listed
   };
-  ThreadRecorder fast(false), slow(true);
+  ThreadRecorder fast(false), slow(true), joined(true);
   WalkTree(u"R", fast, kManyThreads, std::chrono::microseconds(100));
   WalkTree(u"R", slow, kManyThreads, std::chrono::microseconds(100));
-  EXPECT_EQ(fast.ListedByPool(), 0u);
-  EXPECT_GT(slow.ListedByPool(), 0u);
+  WalkTree(u"R", joined, 2, std::chrono::microseconds(100), 6);
+  EXPECT_EQ(fast.PoolThreads(), 0u);
+  EXPECT_GT(slow.PoolThreads(), 0u);
+  EXPECT_GT(joined.PoolThreads(), 2u) << "no thread joined the two";
 }
 
 }  // namespace

@@ -201,8 +201,8 @@ else
 
   # A limit on open files fails no search that one thread would finish: descriptors the listing
   # threads or the readers hold only mean less listing and reading ahead. Sixteen folders with a
-  # subfolder each, and a chain of 60 folders, every one with a hit. Where the threads start (a slow
-  # disk, a busy machine) they meet the limit; the core's tests meet it on every machine.
+  # subfolder each, and a chain of 60 folders, every one with a hit. Where the threads run (two
+  # processors or more, or a slow disk) they meet the limit; the core's tests meet it on every machine.
   mkdir -p "$work/open"
   for i in $(seq -w 16); do
     mkdir -p "$work/open/a$i/b"
