@@ -152,8 +152,10 @@ if wants slowfs; then
   slow_tree=$(tree_of make-tree.py "$slowfs_spectra" bench-tree)
   mkdir -p "$mount_point"
   mountpoint -q "$mount_point" && fusermount3 -u "$mount_point"
-  # Enough FUSE threads that the stand-in serves as many operations at once as the search asks.
-  "$slowfs_tool" --delay-us "$delay_us" "$slow_tree" "$mount_point" -o ro -o max_threads=256
+  # Enough FUSE threads that the stand-in serves as many operations at once as the search asks, kept
+  # between requests (libfuse ends idle threads beyond 10, and starting them again costs each request).
+  "$slowfs_tool" --delay-us "$delay_us" "$slow_tree" "$mount_point" -o ro -o max_threads=256 \
+    -o max_idle_threads=256
   slow_tools=(
     "floor|$floor_tool $mount_point"
     "quillmere-find|$find_tool $mount_point $text"
