@@ -1,5 +1,6 @@
-// The file layer on POSIX systems: file names are bytes (see NameFromBytes), files are opened
-// read-only (there are no share modes to ask for), and no entry counts as hidden and system.
+// The file layer on POSIX systems (Linux, where the native builds run): file names are bytes (see
+// NameFromBytes), files are opened read-only (there are no share modes to ask for), and no entry
+// counts as hidden and system.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +9,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "Errors.h"
 #include "FileLayer.h"
@@ -35,22 +35,6 @@ class FileDescriptor {
 
  private:
   int fd_;
-};
-
-class DirectoryStream {
- public:
-  explicit DirectoryStream(DIR* dir) : dir_(dir) {}
-  DirectoryStream(const DirectoryStream&) = delete;
-  DirectoryStream& operator=(const DirectoryStream&) = delete;
-  ~DirectoryStream() {
-    if (dir_) ::closedir(dir_);
-  }
-  DIR* get() const { return dir_; }
-  // Closes now and tells whether that worked; the destructor then has nothing left to do.
-  bool Close() { return ::closedir(std::exchange(dir_, nullptr)) == 0; }
-
- private:
-  DIR* dir_;
 };
 
 [[noreturn]] void ThrowOpenError(const std::u16string& path, int error) {
@@ -95,39 +79,44 @@ uint64_t FileSize(const std::u16string& path) {
   return static_cast<uint64_t>(status.st_size);
 }
 
+// Linux's getdents64 into a buffer on the stack: opendir would add an fstat and a 32 KB allocation
+// to every folder, a tenth of a warm listing's cost.
 ListingResult ListDirectory(const std::u16string& directory, const std::u16string& prefix,
                             DirectoryEntrySink& sink) {
-  DirectoryStream stream(::opendir(NameToBytes(directory).c_str()));
-  if (!stream.get()) {
+  const FileDescriptor folder(::open(NameToBytes(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.get() < 0) {
     if (errno == EACCES) return {ListingOutcome::kContributesNothing, {}};
     return {ListingOutcome::kFailed, Reason(errno)};
   }
+  alignas(dirent64) char buffer[32768];
   std::string prefixBytes;
   for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(stream.get());
-    if (!entry) break;
-    const std::u16string name = NameFromBytes(entry->d_name);
-    DirectoryEntry taken{name};
-    unsigned char type = entry->d_type;
-    if (type == DT_LNK || type == DT_UNKNOWN) {
-      if (prefixBytes.empty()) prefixBytes = NameToBytes(prefix);
-      const std::string path = prefixBytes + entry->d_name;
-      struct stat status;
-      if (type == DT_UNKNOWN && ::lstat(path.c_str(), &status) == 0) {
-        type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+    const ssize_t got = ::getdents64(folder.get(), buffer, sizeof buffer);
+    if (got < 0) return {ListingOutcome::kFailed, Reason(errno)};
+    if (got == 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const std::u16string name = NameFromBytes(entry->d_name);
+      DirectoryEntry taken{name};
+      unsigned char type = entry->d_type;
+      if (type == DT_LNK || type == DT_UNKNOWN) {
+        if (prefixBytes.empty()) prefixBytes = NameToBytes(prefix);
+        const std::string path = prefixBytes + entry->d_name;
+        struct stat status;
+        if (type == DT_UNKNOWN && ::lstat(path.c_str(), &status) == 0) {
+          type = S_ISLNK(status.st_mode) ? DT_LNK : S_ISDIR(status.st_mode) ? DT_DIR : DT_REG;
+        }
+        // Only the target tells whether a link is a directory; a dangling one counts as a file.
+        if (type == DT_LNK) {
+          taken.isLink = true;
+          taken.isDirectory = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+        }
       }
-      // Only the target tells whether a link is a directory; a dangling one counts as a file.
-      if (type == DT_LNK) {
-        taken.isLink = true;
-        taken.isDirectory = ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-      }
+      if (type == DT_DIR) taken.isDirectory = true;
+      sink.Take(taken);
     }
-    if (type == DT_DIR) taken.isDirectory = true;
-    sink.Take(taken);
   }
-  if (errno != 0) return {ListingOutcome::kFailed, Reason(errno)};
-  if (!stream.Close()) return {ListingOutcome::kFailed, Reason(errno)};
   return {};
 }
 
