@@ -16,8 +16,11 @@ constexpr size_t kListingThreads = 16;
 #ifdef QUILLMERE_READING_THREADS
 constexpr size_t kReadingThreads = QUILLMERE_READING_THREADS;
 #else
-constexpr size_t kReadingThreads = 16;
+constexpr size_t kReadingThreads = 8;
 #endif
+// Joining once the operations wait: 64 listing and 32 reading threads in all.
+constexpr size_t kMoreListingThreads = 48;
+constexpr size_t kMoreReadingThreads = 24;
 
 #ifndef QUILLMERE_ONE_THREAD
 bool StartAtOnce() {
@@ -36,8 +39,8 @@ WorkerPlan PlanWorkersHere() {
   return {0, 0, kSlowFileOperation, 0, 0};
 #else
   return {kListingThreads, kReadingThreads,
-          StartAtOnce() ? WaitGauge::Clock::duration::zero() : kSlowFileOperation, kListingThreads,
-          kReadingThreads};
+          StartAtOnce() ? WaitGauge::Clock::duration::zero() : kSlowFileOperation, kMoreListingThreads,
+          kMoreReadingThreads};
 #endif
 }
 
