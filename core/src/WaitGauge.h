@@ -43,10 +43,10 @@ class WaitGauge {
 // is slow only beyond the bound and an allowance per entry listed.
 inline constexpr std::chrono::microseconds kSlowFileOperation{50};
 inline constexpr std::chrono::nanoseconds kListingWorkPerEntry{1000};
-// Operations that wait this long wait for a device even when many threads make them at once: warm
-// listings and reads on 16 threads contending for the kernel take up to about 100 us on 8 cores, a
-// file share's round trip or a disk's seek takes longer. The threads that join then (WorkerThreads.h)
-// keep more requests in flight.
-inline constexpr std::chrono::microseconds kDeviceWait{250};
+// Operations that wait this long wait for a device far away even when many threads make them at
+// once: warm listings and reads on 16 threads contending for the kernel take up to about 100 us on 8
+// cores, a file share's round trip or a cold disk's queue a millisecond and more. The threads that
+// join then (WorkerThreads.h) keep more requests in flight.
+inline constexpr std::chrono::microseconds kDeviceWait{1000};
 
 }  // namespace quillmere

@@ -44,7 +44,7 @@ TEST(ReadAheadTest, TakesEveryFileInListOrder) {
   struct Case {
     size_t count;
     ReadAhead::Limits limits;
-    bool slowReads = false;  // every read takes a millisecond: the device waits, more workers join
+    bool slowReads = false;  // every read takes 2 ms: a device far away, more workers join
   };
   const Case cases[] = {
       {0, {}},
@@ -72,9 +72,8 @@ TEST(ReadAheadTest, TakesEveryFileInListOrder) {
               const std::lock_guard lock(mutex);
               readers.insert(std::this_thread::get_id());
             }
-            // Uneven read times, so that the workers finish out of order; a whole millisecond for
-            // slow reads, as Wine returns at once from a shorter sleep.
-            std::this_thread::sleep_for(c.slowReads ? microseconds(1000) : microseconds(path.size() % 7 * 30));
+            // Uneven read times, so that the workers finish out of order.
+            std::this_thread::sleep_for(c.slowReads ? microseconds(2000) : microseconds(path.size() % 7 * 30));
             return std::string(path.begin(), path.end());
           },
           c.limits);

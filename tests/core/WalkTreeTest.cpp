@@ -46,8 +46,9 @@ class FakeTree final : public DirectoryLister {
  public:
   std::vector<FakeDirectory> directories{1};
   bool jitter = false;  // sleep a little in some listings, to mix the threads' order
-  // The first that many listings take a millisecond, far more than their entries allow (a shorter
-  // sleep returns at once under Wine). The first are the walk's own: the threads start after them.
+  // The first that many listings take two milliseconds, far more than their entries allow and as
+  // long as a device far away takes (a sleep under a millisecond returns at once under Wine). The
+  // first are the walk's own: the threads start after them.
   struct SlowListings {
     std::atomic<int> left = 0;
     SlowListings() = default;
@@ -65,7 +66,7 @@ class FakeTree final : public DirectoryLister {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const auto found = Resolve(directory);
-    if (slowListings.left.fetch_sub(1) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (slowListings.left.fetch_sub(1) > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     if (!found) return {ListingOutcome::kFailed, u"not found: " + directory};
     const FakeDirectory& listed = directories[*found];
     switch (listed.kind) {
@@ -385,11 +386,10 @@ TEST(WalkTreeTest, ListingsThatFailForWantOfWhatTheThreadsHoldOnlyMeanLessListin
 TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
   class ThreadRecorder final : public DirectoryLister {
    public:
-    explicit ThreadRecorder(bool slow) : slow_(slow) {}
+    explicit ThreadRecorder(std::chrono::milliseconds sleep) : sleep_(sleep) {}
     ListingResult List(const std::u16string& directory, const std::u16string&,
                        DirectoryEntrySink& sink) override {
-      // A whole millisecond: under Wine a sleep shorter than that returns at once.
-      if (slow_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(sleep_);
       {
         const std::lock_guard lock(mutex_);
         if (std::this_thread::get_id() != walker_) pool_.insert(std::this_thread::get_id());
@@ -408,12 +408,15 @@ TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
     }
 
    private:
-    const bool slow_;
+    const std::chrono::milliseconds sleep_;
     const std::thread::id walker_ = std::this_thread::get_id();
     std::mutex mutex_;
     std::set<std::thread::id> pool_;  // the threads other than the walk's that listed
   };
-  ThreadRecorder fast(false), slow(true), joined(true);
+  // Slow: a whole millisecond, as under Wine a shorter sleep returns at once; beyond the millisecond
+  // that tells a device far away.
+  ThreadRecorder fast(std::chrono::milliseconds(0)), slow(std::chrono::milliseconds(1)),
+      joined(std::chrono::milliseconds(2));
   WalkTree(u"R", fast, kManyThreads, std::chrono::microseconds(100));
   WalkTree(u"R", slow, kManyThreads, std::chrono::microseconds(100));
   WalkTree(u"R", joined, 2, std::chrono::microseconds(100), 6);
