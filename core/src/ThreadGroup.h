@@ -14,8 +14,9 @@ class ThreadGroup {
   ThreadGroup() = default;
   ThreadGroup(const ThreadGroup&) = delete;
   ThreadGroup& operator=(const ThreadGroup&) = delete;
-  // The owner tells its threads to stop, then joins them, before it goes.
-  ~ThreadGroup() { JoinAll(); }
+  // The owner tells its threads to stop and joins them before it goes: a thread still running here
+  // ends the program, as std::thread's does, rather than leaving it waiting for ever.
+  ~ThreadGroup() = default;
 
   // Starts up to count threads running body; returns how many started.
   size_t Start(size_t count, const std::function<void()>& body);

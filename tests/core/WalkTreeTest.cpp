@@ -371,13 +371,40 @@ TEST(WalkTreeTest, ListingsThatFailForWantOfWhatTheThreadsHoldOnlyMeanLessListin
     std::mutex mutex_;
     size_t open_ = 0, refused_ = 0;
   };
+  // Refuses a third of the folders to every thread but the walk's: failures both at the start of a
+  // worker's batch and within it, where the walk finds them in the batch it takes.
+  class RefusesOnWorkers final : public DirectoryLister {
+   public:
+    explicit RefusesOnWorkers(FakeTree& tree) : tree_(tree) {}
+    ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                       DirectoryEntrySink& sink) override {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (std::this_thread::get_id() != walker_ && std::hash<std::u16string>()(directory) % 3 == 0) {
+        ++refused_;
+        return {ListingOutcome::kFailed, u"Too many open files"};
+      }
+      return tree_.List(directory, prefix, sink);
+    }
+    std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
+      return tree_.Identify(path);
+    }
+    size_t Refused() const { return refused_; }
+
+   private:
+    FakeTree& tree_;
+    const std::thread::id walker_ = std::this_thread::get_id();
+    std::atomic<size_t> refused_ = 0;
+  };
   std::mt19937 random(20261217);
   for (const Shape& shape : {Shape{300, 0.0, 0.0}, Shape{300, 0.1, 0.01}}) {
     FakeTree tree = RandomTree(random, shape);
     const WalkResult reference = WalkOneThread(u"R", tree);
-    OneAtATime lister(tree);
-    ExpectSameWalk(reference, WalkTree(u"R", lister, kManyThreads, {}));
-    EXPECT_GT(lister.Refused(), 0u) << "no listing met another";
+    OneAtATime oneAtATime(tree);
+    ExpectSameWalk(reference, WalkTree(u"R", oneAtATime, kManyThreads, {}));
+    EXPECT_GT(oneAtATime.Refused(), 0u) << "no listing met another";
+    RefusesOnWorkers refusing(tree);
+    ExpectSameWalk(reference, WalkTree(u"R", refusing, kManyThreads, {}));
+    EXPECT_GT(refusing.Refused(), 0u) << "no worker listed";
   }
 }
 
