@@ -335,8 +335,8 @@ TEST(WalkTreeTest, AllocationFailureWhileListingNamesTheFolder) {
 }
 
 // A file system that has run out of descriptors while the cache's threads hold some: a listing fails
-// with "Too many open files" whenever another one is open. The walk still gives the walk of one
-// thread, whose listings never meet another.
+// with "Too many open files" whenever another one is open, or, for a third of the folders, whenever
+// a worker makes it. The walk still gives the walk of one thread, whose listings never meet another.
 TEST(WalkTreeTest, ListingsThatFailForWantOfWhatTheThreadsHoldOnlyMeanLessListingAhead) {
   class OneAtATime final : public DirectoryLister {
    public:
