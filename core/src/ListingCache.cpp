@@ -165,9 +165,9 @@ void ListingCache::Work() {
     work_.wait(lock, [this] { return stopping_ || (!paused_ && !queue_.empty()); });
     --idle_;
     if (stopping_) return;
-    const auto first = queue_.begin();
-    Request root{std::move(first->second), first->first};
-    queue_.erase(first);
+    // Taken out of the queue with its node, so that nothing is allocated outside the try below.
+    auto node = queue_.extract(queue_.begin());
+    Request root{std::move(node.mapped()), std::move(node.key())};
     Entry& entry = entries_.at(root.path);
     entry.state = Entry::State::kListing;
     ++listing_;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 #ifdef _WIN32
 #include <malloc.h>
@@ -19,11 +20,18 @@
 namespace {
 
 thread_local bool failNext = false;
+thread_local unsigned allocations = 0;
+std::atomic<unsigned> failEvery{0};
+std::atomic<std::thread::id> exempt;
 std::atomic<size_t> held{0}, peak{0};
 
 void* Allocate(std::size_t size) {
   if (failNext) {
     failNext = false;
+    throw std::bad_alloc();
+  }
+  if (const unsigned every = failEvery.load(std::memory_order_relaxed);
+      every > 0 && ++allocations % every == 0 && std::this_thread::get_id() != exempt.load()) {
     throw std::bad_alloc();
   }
   void* memory = std::malloc(size ? size : 1);
@@ -54,6 +62,13 @@ void Release(void* memory) noexcept {
 namespace quillmere {
 
 void FailNextAllocationOnThisThread() { failNext = true; }
+
+FailingOtherThreads::FailingOtherThreads(unsigned every) {
+  exempt = std::this_thread::get_id();
+  failEvery = every;
+}
+
+FailingOtherThreads::~FailingOtherThreads() { failEvery = 0; }
 
 AllocationPeak::AllocationPeak() : start_(held) { peak = start_; }
 

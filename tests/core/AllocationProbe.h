@@ -10,6 +10,16 @@ namespace quillmere {
 // The calling thread's next allocation through operator new throws std::bad_alloc; later ones work.
 void FailNextAllocationOnThisThread();
 
+// While it lives, one allocation through operator new in every `every` fails on each thread but the
+// one that made it, as it fails when the memory is exhausted while worker threads run.
+class FailingOtherThreads {
+ public:
+  explicit FailingOtherThreads(unsigned every);
+  FailingOtherThreads(const FailingOtherThreads&) = delete;
+  FailingOtherThreads& operator=(const FailingOtherThreads&) = delete;
+  ~FailingOtherThreads();
+};
+
 // The most bytes held through operator new at once, beyond those held at its construction.
 class AllocationPeak {
  public:

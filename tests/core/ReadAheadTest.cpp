@@ -1,7 +1,7 @@
 // ReadAhead with a stand-in reader: files come out in list order with their own bytes whatever order
 // the workers finish in, a read error comes out at its file and no read outlives the reader, reads
-// that fail on the workers or for want of what the workers hold only mean less reading ahead, and the
-// reading ahead stays within its count of files and its bytes.
+// that fail on the workers, for want of what the workers hold or of memory, only mean less reading
+// ahead, and the reading ahead stays within its count of files and its bytes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationProbe.h"
 #include "ReadAhead.h"
 
 namespace quillmere {
@@ -87,6 +88,27 @@ TEST(ReadAheadTest, TakesEveryFileInListOrder) {
     // The caller's thread among them; beyond the workers that started, those that joined.
     if (c.slowReads) {
       EXPECT_GT(readers.size(), 1 + c.limits.threads) << "no worker joined";
+    }
+  }
+}
+
+// Allocations that fail on the workers, wherever they fall there, only mean less reading ahead: the
+// caller, whose own allocations succeed, takes every file with its bytes.
+TEST(ReadAheadTest, AllocationFailuresOnTheWorkersOnlyMeanLessReadingAhead) {
+  for (const unsigned every : {2u, 7u, 31u}) {
+    SCOPED_TRACE(testing::Message() << "one allocation in " << every << " fails");
+    const FailingOtherThreads failing(every);
+    ReadAhead reading(
+        300, PathOf, SizeOfPath,
+        [](const std::u16string& path) {
+          std::this_thread::sleep_for(microseconds(path.size() % 7 * 30));
+          return std::string(path.begin(), path.end());
+        },
+        {8, 64, 1 << 20, {}, 8});
+    for (size_t i = 0; i < 300; ++i) {
+      const ReadAhead::File file = reading.TakeNext();
+      ASSERT_EQ(file.path, PathOf(i));
+      ASSERT_EQ(file.bytes, BytesOf(i));
     }
   }
 }

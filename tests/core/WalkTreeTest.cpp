@@ -334,6 +334,27 @@ TEST(WalkTreeTest, AllocationFailureWhileListingNamesTheFolder) {
   }
 }
 
+// Allocations that fail on the cache's threads, wherever they fall there, only mean less listing
+// ahead: the walk, whose own allocations succeed, gives the walk of one thread.
+TEST(WalkTreeTest, AllocationFailuresOnTheThreadsOnlyMeanLessListingAhead) {
+  std::mt19937 random(20261218);
+  for (const unsigned every : {2u, 3u, 17u, 101u}) {
+    for (const Shape& shape : {Shape{300, 0.0, 0.0}, Shape{300, 0.1, 0.01}, Shape{1000, 0.0, 0.0}}) {
+      SCOPED_TRACE(::testing::Message() << "one allocation in " << every << " fails");
+      FakeTree tree = RandomTree(random, shape);
+      const WalkResult reference = WalkOneThread(u"R", tree);
+      tree.jitter = true;
+      tree.slowListings = 48;  // and so the threads that join list too
+      WalkResult walk;
+      {
+        const FailingOtherThreads failing(every);
+        walk = WalkTree(u"R", tree, kManyThreads, {}, 4);
+      }
+      ExpectSameWalk(reference, walk);
+    }
+  }
+}
+
 // A file system that has run out of descriptors while the cache's threads hold some: a listing fails
 // with "Too many open files" whenever another one is open, or, for a third of the folders, whenever
 // a worker makes it. The walk still gives the walk of one thread, whose listings never meet another.
