@@ -36,18 +36,6 @@ ListingCache::~ListingCache() {
   threads_.JoinAll();
 }
 
-void ListingCache::RecordWaits(const std::vector<WaitGauge::Clock::duration>& waits) {
-  for (const auto waited : waits) {
-    if (device_.Record(waited) && hasWorkers_) joinMore_ = true;
-  }
-}
-
-void ListingCache::JoinMoreIfWaiting() {
-  if (joined_ || !joinMore_.load(std::memory_order_relaxed)) return;
-  joined_ = true;
-  threads_.Start(moreThreads_, [this] { Work(); });
-}
-
 size_t ListingCache::Prefetch(std::vector<Request>& requests) {
   size_t queued, wake;
   {
@@ -183,7 +171,7 @@ void ListingCache::Work() {
       rest.clear();
     }
     lock.lock();
-    RecordWaits(waits);
+    for (const auto waited : waits) joining_.Record(waited);
     --listing_;
     entry.state = Entry::State::kListed;
     held_ += std::max<size_t>(batch.listings.size(), 1) - 1;
@@ -207,7 +195,7 @@ std::optional<ListingCache::Listed> ListingCache::TakeFromBatch(const std::u16st
 }
 
 FolderListing ListingCache::Take(const std::u16string& path) {
-  JoinMoreIfWaiting();
+  joining_.StartIfDue(threads_, hasWorkers_ ? moreThreads_ : 0, [this] { Work(); });
   // A folder of the batch taken last comes in its order; links and folders that the worker did not
   // reach come between them, and from the cache or the walk's own listing.
   if (std::optional<Listed> listed = TakeFromBatch(path)) {
@@ -245,7 +233,7 @@ FolderListing ListingCache::ListHere(const std::u16string& path) {
   FolderListing listing = List(path, waited);
   std::unique_lock lock(mutex_);
   gauge_.Record(waited);
-  if (device_.Record(waited) && hasWorkers_) joinMore_ = true;
+  joining_.Record(waited);
   if (listing.result.outcome != ListingOutcome::kFailed || !hasWorkers_) return listing;
   // The workers may hold what this listing lacked (descriptors): once none lists, it counts.
   paused_ = true;

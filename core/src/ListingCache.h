@@ -13,7 +13,6 @@
 // requests in flight at once; from a warm cache they would only contend.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +26,7 @@
 
 #include "DirectoryLister.h"
 #include "EntryCollector.h"
+#include "JoiningThreads.h"
 #include "ThreadGroup.h"
 #include "WaitGauge.h"
 
@@ -92,11 +92,6 @@ class ListingCache {
   // folders left go to rest, the next in pre-order first. Each listing's wait goes to waits.
   void ListSubtree(Request root, Batch& batch, std::vector<Request>& rest,
                    std::vector<WaitGauge::Clock::duration>& waits) const;
-  // With mutex_ held: records the waits of listings made; once they tell waiting, the walk starts
-  // the threads that join, when it next takes a listing.
-  void RecordWaits(const std::vector<WaitGauge::Clock::duration>& waits);
-  // On the walk's thread: starts the threads that join, when the listings have come to wait.
-  void JoinMoreIfWaiting();
   // With mutex_ held: queues the requests unless they are there already, until the cache is full of
   // folders that come before them; returns how many it took. With besideBatch, those of the batch the
   // walk holds count as taken and are not queued.
@@ -118,10 +113,8 @@ class ListingCache {
   std::condition_variable work_;    // for the workers: a folder queued, or stopping_
   std::condition_variable walker_;  // for the walk: the listing it waits for is made, or no worker lists
   WaitGauge& gauge_;                // when the threads start
-  WaitGauge device_{kDeviceWait};  // whether the listings made wait: when more join
+  JoiningThreads joining_;          // the listings' waits; the walk starts moreThreads_ more
   const size_t moreThreads_;
-  std::atomic<bool> joinMore_ = false;  // the listings wait: the walk is to start moreThreads_
-  bool joined_ = false;                 // the walk's own: it has
   std::unordered_map<std::u16string, Entry> entries_;  // queued, being listed, or listed and not taken
   std::map<PreOrderKey, std::u16string> queue_;        // the queued ones' paths, first in pre-order first
   size_t held_ = 0;                                    // listings of the entries, queued ones as one

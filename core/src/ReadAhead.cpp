@@ -29,10 +29,6 @@ ReadAhead::~ReadAhead() {
   workers_.JoinAll();
 }
 
-void ReadAhead::RecordRead(WaitGauge::Clock::duration took) {
-  if (device_.Record(took) && hasWorkers_) joinMore_ = true;
-}
-
 bool ReadAhead::CanClaim() const {
   return !paused_ && awaitingRoom_ == 0 && gauge_.Waiting() && nextClaim_ < count_ &&
          nextClaim_ < next_ + slots_.size() && held_ < limits_.bytes;
@@ -86,7 +82,7 @@ void ReadAhead::Work() {
       file.bytes = {};
     }
     lock.lock();
-    if (read) RecordRead(took);
+    if (read) joining_.Record(took);
     --reading_;
     held_ -= counted;
     if (read) held_ += counted = file.bytes.size();
@@ -98,10 +94,8 @@ void ReadAhead::Work() {
 }
 
 ReadAhead::File ReadAhead::TakeNext() {
-  if (!joined_ && joinMore_.load(std::memory_order_relaxed)) {
-    joined_ = true;
-    workers_.Start(std::min(limits_.moreThreads, count_ - next_), [this] { Work(); });
-  }
+  joining_.StartIfDue(workers_, hasWorkers_ ? std::min(limits_.moreThreads, count_ - next_) : 0,
+                      [this] { Work(); });
   std::unique_lock lock(mutex_);
   const size_t index = next_;
   Slot& slot = slots_[index % slots_.size()];
@@ -145,7 +139,7 @@ void ReadAhead::ReadHere(size_t index, File& file) {
   const auto took = WaitGauge::Clock::now() - start;
   std::unique_lock lock(mutex_);
   if (!failure) {
-    RecordRead(took);
+    joining_.Record(took);
     if (gauge_.Record(took)) work_.notify_all();
     return;
   }

@@ -15,7 +15,6 @@
 // made wait.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "JoiningThreads.h"
 #include "ThreadGroup.h"
 #include "WaitGauge.h"
 
@@ -44,7 +44,7 @@ class ReadAhead {
     size_t files = 64;               // slots in the ring: files claimed and not yet taken
     size_t bytes = 4 * 1024 * 1024;  // held in the slots, read or claimed
     WaitGauge::Clock::duration slow = kSlowFileOperation;  // a read that waits; zero: start at once
-    size_t moreThreads = 0;  // joining once the reads made wait for the device
+    size_t moreThreads = 0;                                // joining once the reads made wait for the device
   };
 
   struct File {
@@ -76,9 +76,6 @@ class ReadAhead {
   void Work();
   // Reads the index-th file on the caller's thread (its path too, unless a worker has told it).
   void ReadHere(size_t index, File& file);
-  // With mutex_ held: records how long a read took; once the reads wait, the caller starts the
-  // threads that join, when it next takes a file.
-  void RecordRead(WaitGauge::Clock::duration took);
 
   const size_t count_;
   const PathOf pathOf_;
@@ -89,17 +86,15 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable work_;    // for the workers: a file may be claimed, or stop_
   std::condition_variable caller_;  // for the caller: its file is read, or no worker reads
-  WaitGauge gauge_;                       // when the workers start
-  WaitGauge device_{kDeviceWait};  // whether the reads wait: when more join
-  std::atomic<bool> joinMore_ = false;
-  bool joined_ = false;  // the caller's own
-  std::vector<Slot> slots_;  // file i in slots_[i % slots_.size()]
-  size_t next_ = 0;          // the next file the caller takes
-  size_t nextClaim_ = 0;     // the next file nobody has claimed
-  size_t held_ = 0;          // bytes counted in the slots
-  size_t reading_ = 0;       // workers reading now
-  size_t idle_ = 0;          // workers waiting for work
-  size_t awaitingRoom_ = 0;  // workers whose claimed file waits for the bytes it needs
+  WaitGauge gauge_;                 // when the workers start
+  JoiningThreads joining_;          // the reads' waits; the caller starts more
+  std::vector<Slot> slots_;         // file i in slots_[i % slots_.size()]
+  size_t next_ = 0;                 // the next file the caller takes
+  size_t nextClaim_ = 0;            // the next file nobody has claimed
+  size_t held_ = 0;                 // bytes counted in the slots
+  size_t reading_ = 0;              // workers reading now
+  size_t idle_ = 0;                 // workers waiting for work
+  size_t awaitingRoom_ = 0;         // workers whose claimed file waits for the bytes it needs
   bool callerWaits_ = false;
   bool paused_ = false;  // while the caller reads again after a failure
   bool stop_ = false;
