@@ -131,7 +131,7 @@ bool OfOtherBitness(const std::string& processId) {
 DWORD RunStandin(const std::wstring& arguments, const std::wstring& executable) {
   const UniqueKernelHandle process = Launch(arguments, executable);
   if (!process) return ~0u;
-  WaitForSingleObject(process.Get(), 30000);
+  WaitForSingleObject(process.Get(), 120000);
   DWORD code = ~0u;
   GetExitCodeProcess(process.Get(), &code);
   return code;

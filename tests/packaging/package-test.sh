@@ -30,6 +30,15 @@ expect() {  # name command...
   local name=$1; shift
   if "$@"; then pass "$name"; else fail "$name"; fi
 }
+# Polls until the command succeeds: a step waits for the state it acts on, however slowly a loaded
+# machine gets there; the bound only turns a state that never comes into a failure.
+wait_until() {  # command...
+  local deadline=$((SECONDS + 180))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
 
 # The PE header's machine field: 14c for 32-bit x86, 8664 for x86-64.
 machine() {
@@ -206,15 +215,12 @@ expected_rows=$(printf '%s\t%s\t%s\t%s\n' \
   'D:\Spectra\Plate2\0_C3\1\1SLin\acqus' 'E. COLI' 2024-01-05 negative)
 
 window=""
+window_shown() { window=$(xdotool search --onlyvisible --name '^Quillmere - ' 2>/dev/null | head -1) && [ -n "$window" ]; }
 start_from_shortcut() {  # the window of the program that the Start-menu shortcut starts
   local link
   link=$(shortcut) || return 1
   wine_run start /unix "$link" </dev/null >/dev/null 2>&1
-  for _ in $(seq 100); do
-    window=$(xdotool search --onlyvisible --name '^Quillmere - ' 2>/dev/null | head -1) && [ -n "$window" ] && return 0
-    sleep 0.2
-  done
-  return 1
+  wait_until window_shown
 }
 
 click() {  # the probe's path to a control of the window: a click where the window shows it
@@ -223,24 +229,22 @@ click() {  # the probe's path to a control of the window: a click where the wind
 }
 
 rows=""
+shows_rows() { rows=$(wine_run "$probe" rows 'Quillmere - ' 2>/dev/null) && [ "$rows" = "$expected_rows" ]; }
+field_holds_text() { wine_run "$probe" texts 2>/dev/null | grep -q $'^Quillmere - [^\t]*\tcoli\r*$'; }
 search_shows_rows() {  # a click into the search text field, the text typed, a click on Search
   click 'Edit@Search for:' || return 1
-  sleep 0.3
   xdotool type --delay 30 coli
+  wait_until field_holds_text || { echo "  the search text field does not hold the typed text"; return 1; }
   click Button=Search || return 1
-  for _ in $(seq 30); do
-    rows=$(wine_run "$probe" rows 'Quillmere - ' 2>/dev/null) || true
-    [ "$rows" = "$expected_rows" ] && return 0
-    sleep 0.5
-  done
+  wait_until shows_rows && return 0
   printf '  the window shows:\n%s\n' "$rows"
   return 1
 }
 
+window_gone() { ! xdotool search --name '^Quillmere - ' >/dev/null 2>&1; }
 close_window() {
   xdotool key --window "$window" alt+F4
-  for _ in $(seq 50); do xdotool search --name '^Quillmere - ' >/dev/null 2>&1 || return 0; sleep 0.2; done
-  return 1
+  wait_until window_gone
 }
 
 nothing_left() {  # [REFUSED]; nothing of any version: no registry entry, drive C: as before the first install
@@ -283,25 +287,26 @@ expect "$version: removed, nothing of it or of $earlier is left" nothing_left
 
 # A PC that has the later version: this one is refused with its message and changes nothing.
 expect "$later: msiexec /i /qn succeeds" msi_install "$work/Quillmere-$later.msi"
+installer=""
+message=""
+downgrade_message_or_end() {  # the downgrade box is shown, or msiexec has ended without one
+  message=$(wine_run "$probe" texts 2>/dev/null | grep -F $'\tA newer version of Quillmere is already installed.' | head -1) || true
+  [ -n "$message" ] || ! kill -0 "$installer" 2>/dev/null
+}
+box_answered() {  # OK pressed until the box has taken it (a box that has just appeared may miss a key)
+  kill -0 "$installer" 2>/dev/null || return 0
+  local box
+  box=$(xdotool search --onlyvisible --name "^${message%%$'\t'*}\$" 2>/dev/null | head -1) || true
+  [ -n "$box" ] && xdotool key --window "$box" Return 2>/dev/null
+  return 1
+}
 downgrade_refused() {
-  local installer message="" status=0 title box=""
+  local status=0
   wine_run msiexec /i "$(windows_path "$msi")" /qb </dev/null >/dev/null 2>&1 &
   installer=$!
-  for _ in $(seq 60); do
-    message=$(wine_run "$probe" texts 2>/dev/null | grep -F $'\tA newer version of Quillmere is already installed.' | head -1) &&
-      [ -n "$message" ] && break
-    kill -0 "$installer" 2>/dev/null || break
-    sleep 0.5
-  done
+  wait_until downgrade_message_or_end || true
   [ -n "$message" ] || echo "  no window showed the downgrade message"
-  title=${message%%$'\t'*}
-  # OK, pressed until the box has taken it (a box that has just appeared may miss the first key).
-  for _ in $(seq 20); do
-    kill -0 "$installer" 2>/dev/null || break
-    box=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -1) || true
-    [ -n "$message" ] && [ -n "$box" ] && xdotool key --window "$box" Return 2>/dev/null
-    sleep 0.5
-  done
+  [ -n "$message" ] && { wait_until box_answered || true; }
   if kill -0 "$installer" 2>/dev/null; then
     echo "  msiexec did not end"
     kill "$installer"

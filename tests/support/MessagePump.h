@@ -10,8 +10,9 @@ namespace quillmere {
 
 // Every message pending now; never waits.
 void PumpPending();
-// Runs the messages for a while, or until the condition holds; returns the condition.
+// Runs the messages for a while, or until the condition holds; returns the condition. The default
+// bound only ends a wait for a state that never comes: a loaded machine may take long to get there.
 void PumpFor(DWORD milliseconds);
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMilliseconds = 15000);
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMilliseconds = 120000);
 
 }  // namespace quillmere

@@ -1,20 +1,18 @@
 // The start directory field under Wine: its two rules as plain functions, drops through a real
 // WM_DROPFILES, its button, and the shell's folder browser answered from a watcher thread the way a
-// user would answer it (OK or Cancel, after moving the selection or not).
+// user would answer it (OK or Cancel, after a click in its tree or not).
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "BrowserWatcher.h"
 #include "DirectoryEdit.h"
 #include "GdiScopes.h"
 #include "MessagePump.h"
@@ -67,13 +65,19 @@ TEST(DroppedFolderTest, FileGivesItsFolderAndOneTrailingDelimiterGoes) {
   }
 }
 
-// A folder tree of its own below the temporary folder: <root>\run1\acqus, <root>\run2.
+// A folder tree of its own below the temporary folder: <root>\run1\acqus, <root>\run2. Each folder
+// is listed once when it is made, so that its last access, which only the first listing after a
+// change renews, stays as the browser reads it: a test that stales it does so on purpose.
 class TempFolders {
  public:
   TempFolders() {
     tree_.MakeFolder(u"run1");
     tree_.MakeFolder(u"run2");
     tree_.Write(u"run1/acqus", "");
+    for (const char16_t* folder : {u"", u"run1", u"run2"}) {
+      WIN32_FIND_DATAW found;
+      const UniqueFindHandle listing(FindFirstFileW(AsWide(tree_.Path(folder) + u"\\*"), &found));
+    }
   }
   std::u16string Path(std::u16string_view relative) const { return tree_.Path(relative); }
   std::u16string MakeFolder(std::u16string_view relative) const { return tree_.MakeFolder(relative); }
@@ -81,6 +85,21 @@ class TempFolders {
  private:
   quillmere::TempTree tree_;
 };
+
+// Sets a folder's last access an hour back, behind its last change: its next listing renews it, as
+// every folder's first listing in a fresh prefix does.
+void MakeAccessTimeStale(const std::u16string& folder) {
+  const UniqueKernelHandle handle(CreateFileW(AsWide(folder), FILE_WRITE_ATTRIBUTES,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ASSERT_TRUE(handle);
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
+  time.QuadPart -= 36'000'000'000ULL;  // an hour in 100-ns units
+  const FILETIME hourAgo{time.LowPart, time.HighPart};
+  ASSERT_TRUE(SetFileTime(handle.Get(), nullptr, &hourAgo, nullptr));
+}
 
 // An EDIT as the main window creates the field, taken over by the field, on a shown top-level window.
 // The window is shared by all tests because Wine takes seconds to destroy a shown top-level window.
@@ -198,110 +217,16 @@ TEST_F(DirectoryEditTest, ButtonSitsInsideTheFieldsRightEndAndFollowsItsEnabledS
   EXPECT_TRUE(IsWindowEnabled(field_.Button()));
 }
 
-// What the watcher saw of the browser.
-struct BrowserSeen {
-  bool found = false;
-  bool showsInstruction = false;
-  bool ownerDisabled = false;
-  POINT centre{};
-};
-
-// Answers the folder browser owned by owner once it shows: optionally moves its selection (to a path,
-// or to a shell item), then presses OK or Cancel. Gives up when the browse has ended without one.
-class BrowserWatcher {
- public:
-  struct Answer {
-    std::optional<std::u16string> select;
-    PCIDLIST_ABSOLUTE selectItem = nullptr;
-    bool accept = true;
-  };
-
-  BrowserWatcher(HWND owner, Answer answer) : thread_([this, owner, answer] { Watch(owner, answer); }) {}
-  BrowserSeen Finish() {
-    done_ = true;
-    thread_.join();
-    return seen_;
-  }
-
- private:
-  struct Search {
-    HWND owner;
-    HWND found;
-  };
-
-  // Enumeration callbacks are functions of their own: a lambda converts to a pointer of the default
-  // calling convention, which on 32-bit Windows is not the callbacks' stdcall.
-  static BOOL CALLBACK FindBrowserStep(HWND window, LPARAM data) {
-    auto& s = *reinterpret_cast<Search*>(data);
-    wchar_t className[16];
-    GetClassNameW(window, className, 16);
-    if (GetWindow(window, GW_OWNER) == s.owner && std::wstring(className) == L"#32770" &&
-        IsWindowVisible(window)) {
-      s.found = window;
-      return FALSE;
-    }
-    return TRUE;
-  }
-
-  static HWND FindBrowser(HWND owner) {
-    Search search{owner, nullptr};
-    EnumWindows(FindBrowserStep, reinterpret_cast<LPARAM>(&search));
-    return search.found;
-  }
-
-  static BOOL CALLBACK ShowsTextStep(HWND child, LPARAM data) {
-    auto& s = *reinterpret_cast<std::pair<const std::wstring*, bool>*>(data);
-    wchar_t buffer[256] = {};
-    GetWindowTextW(child, buffer, 256);
-    if (*s.first == buffer) s.second = true;
-    return !s.second;
-  }
-
-  static bool ShowsText(HWND dialog, const std::wstring& text) {
-    std::pair<const std::wstring*, bool> search{&text, false};
-    EnumChildWindows(dialog, ShowsTextStep, reinterpret_cast<LPARAM>(&search));
-    return search.second;
-  }
-
-  void Watch(HWND owner, const Answer& answer) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    HWND dialog = nullptr;
-    while (!done_ && !(dialog = FindBrowser(owner)) && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!dialog) return;
-    // Let the browser finish opening on its own thread before looking at it.
-    SendMessageW(dialog, WM_NULL, 0, 0);
-    seen_.found = true;
-    seen_.showsInstruction = ShowsText(dialog, L"Select Start Directory for Spectrum Search");
-    seen_.ownerDisabled = !IsWindowEnabled(owner);
-    RECT bounds;
-    GetWindowRect(dialog, &bounds);
-    seen_.centre = {(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
-    if (answer.select) {
-      SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(AsWide(*answer.select)));
-    }
-    if (answer.selectItem) {
-      SendMessageW(dialog, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(answer.selectItem));
-    }
-    PostMessageW(dialog, WM_COMMAND, answer.accept ? IDOK : IDCANCEL, 0);
-  }
-
-  std::atomic<bool> done_ = false;
-  BrowserSeen seen_;
-  std::thread thread_;
-};
-
 TEST_F(DirectoryEditTest, AcceptingTheStartingFolderKeepsItAndMakesItTheInitialFolder) {
   // An empty field starts at the initial folder; the field's text starts there otherwise.
   field_.SetInitialDir(folders_.Path(u"run2"));
-  BrowserWatcher fromInitial(form_, {std::nullopt, nullptr, true});
+  BrowserWatcher fromInitial(form_, {.startsAt = u"run2"});
   field_.Browse();
   ASSERT_TRUE(fromInitial.Finish().found);
   EXPECT_EQ(field_.Text(), folders_.Path(u"run2"));
 
   field_.SetText(folders_.Path(u"run1"));
-  BrowserWatcher fromField(form_, {std::nullopt, nullptr, true});
+  BrowserWatcher fromField(form_, {.startsAt = u"run1"});
   field_.Browse();
   ASSERT_TRUE(fromField.Finish().found);
   ASSERT_EQ(afterDialog_.size(), 2u);
@@ -322,31 +247,41 @@ TEST_F(DirectoryEditTest, OkKeepsAFolderThatTheBrowserCannotSelect) {
   const std::u16string deep = folders_.MakeFolder(relative);
   ASSERT_GT(deep.size(), 495u);
   field_.SetText(deep);
-  BrowserWatcher keep(form_, {std::nullopt, nullptr, true});
+  BrowserWatcher keep(form_, {});
   field_.Browse();
   ASSERT_TRUE(keep.Finish().found);
   EXPECT_EQ(field_.Text(), deep);
   EXPECT_EQ(searchRoot_, deep);
 
-  BrowserWatcher other(form_, {folders_.Path(u"run2"), nullptr, true});
+  BrowserWatcher other(form_, {.select = folders_.Path(u"run2")});
   field_.Browse();
   ASSERT_TRUE(other.Finish().found);
   EXPECT_EQ(field_.Text(), folders_.Path(u"run2"));
 }
 
-TEST_F(DirectoryEditTest, AcceptingAnotherFolderOrADriveRoot) {
+// The user's pick is the tree's item: a folder whose last access its own listing renews (the first
+// listing after a change), which Wine's browser refuses to select by its path, is taken all the same
+// when it is clicked.
+TEST_F(DirectoryEditTest, AcceptingAFolderClickedInTheTreeOrADriveRoot) {
   struct Case {
-    std::u16string selected, expected;
+    BrowserAnswer pick;
+    std::u16string expected;
   };
   const Case cases[] = {
-      {folders_.Path(u"run2"), folders_.Path(u"run2")},
-      {u"C:\\", u"C:\\"},
+      {{.startsAt = u"run1", .click = u"run2"}, folders_.Path(u"run2")},
+      {{.startsAt = u"run1", .select = u"C:\\"}, u"C:\\"},
   };
   for (const Case& c : cases) {
     field_.SetText(folders_.Path(u"run1"));
-    BrowserWatcher watcher(form_, {c.selected, nullptr, true});
+    MakeAccessTimeStale(folders_.Path(u"run2"));
+    BrowserWatcher watcher(form_, c.pick);
     field_.Browse();
-    ASSERT_TRUE(watcher.Finish().found);
+    const BrowserSeen seen = watcher.Finish();
+    ASSERT_TRUE(seen.found);
+    EXPECT_EQ(seen.openedAt, u"run1");
+    if (c.pick.click) {
+      EXPECT_TRUE(seen.picked);
+    }
     EXPECT_EQ(field_.Text(), c.expected);
     EXPECT_EQ(searchRoot_, c.expected);
     EXPECT_EQ(field_.InitialDir(), c.expected);
@@ -378,21 +313,6 @@ class SelectionRequests {
   HHOOK hook_;
 };
 
-// Sets a folder's last access an hour back, behind its last change: its next listing renews it, as
-// every folder's first listing in a fresh prefix does.
-void MakeAccessTimeStale(const std::u16string& folder) {
-  const UniqueKernelHandle handle(CreateFileW(AsWide(folder), FILE_WRITE_ATTRIBUTES,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  ASSERT_TRUE(handle);
-  FILETIME now;
-  GetSystemTimeAsFileTime(&now);
-  ULARGE_INTEGER time{{now.dwLowDateTime, now.dwHighDateTime}};
-  time.QuadPart -= 36'000'000'000ULL;  // an hour in 100-ns units
-  const FILETIME hourAgo{time.LowPart, time.HighPart};
-  ASSERT_TRUE(SetFileTime(handle.Get(), nullptr, &hourAgo, nullptr));
-}
-
 // Wine's browser compares the shell's items of the folders on the way, their access times included,
 // with the items that its tree has read; a folder whose access time the opening renews makes it
 // refuse the selection, and a retry cannot mend a tree that read the older time. The starting folder
@@ -403,7 +323,7 @@ TEST_F(DirectoryEditTest, TheStartingFolderIsTakenAtOnceWhenTheOpeningRenewsAcce
   MakeAccessTimeStale(run1);
   field_.SetText(run1);
   const SelectionRequests requests;
-  BrowserWatcher watcher(form_, {std::nullopt, nullptr, true});
+  BrowserWatcher watcher(form_, {.startsAt = u"run1"});
   field_.Browse();
   ASSERT_TRUE(watcher.Finish().found);
   EXPECT_EQ(requests.Received(), 1);
@@ -413,7 +333,7 @@ TEST_F(DirectoryEditTest, TheStartingFolderIsTakenAtOnceWhenTheOpeningRenewsAcce
 TEST_F(DirectoryEditTest, BrowserIsModalCentredAndCancelChangesNothing) {
   field_.SetText(folders_.Path(u"run1"));
   const int changesBefore = changes_;
-  BrowserWatcher watcher(form_, {folders_.Path(u"run2"), nullptr, false});
+  BrowserWatcher watcher(form_, {.startsAt = u"run1", .click = u"run2", .accept = false});
   field_.Browse();
   const BrowserSeen seen = watcher.Finish();
   ASSERT_TRUE(seen.found);
@@ -436,7 +356,7 @@ TEST_F(DirectoryEditTest, BrowserIsModalCentredAndCancelChangesNothing) {
 TEST_F(DirectoryEditTest, PlaceWithoutAFileSystemPathGivesItsParsingNameAndKeepsTheInitialFolder) {
   UniqueCoTaskMem<PIDLIST_ABSOLUTE> computer;
   ASSERT_HRESULT_SUCCEEDED(SHGetKnownFolderIDList(FOLDERID_ComputerFolder, 0, nullptr, computer.Put()));
-  BrowserWatcher watcher(form_, {std::nullopt, computer.Get(), true});
+  BrowserWatcher watcher(form_, {.selectItem = computer.Get()});
   field_.Browse();
   ASSERT_TRUE(watcher.Finish().found);
   EXPECT_EQ(
@@ -455,7 +375,7 @@ void PressChord(std::initializer_list<WORD> chord) {
 
 TEST_F(DirectoryEditTest, TheButtonAndExactlyAltDownOpenTheBrowser) {
   field_.SetText(folders_.Path(u"run1"));
-  BrowserWatcher byButton(form_, {std::nullopt, nullptr, false});
+  BrowserWatcher byButton(form_, {.startsAt = u"run1", .accept = false});
   SendMessageW(field_.Button(), BM_CLICK, 0, 0);
   EXPECT_TRUE(byButton.Finish().found);
 
@@ -473,7 +393,7 @@ TEST_F(DirectoryEditTest, TheButtonAndExactlyAltDownOpenTheBrowser) {
   for (const Case& c : cases) {
     SetForegroundWindow(form_);
     SetFocus(edit_);
-    BrowserWatcher byKey(form_, {std::nullopt, nullptr, false});
+    BrowserWatcher byKey(form_, {.startsAt = u"run1", .accept = false});
     PressChord(c.chord);
     EXPECT_EQ(byKey.Finish().found, c.opens) << c.keys;
   }

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
 #include <ostream>
 #include <string>
@@ -179,13 +180,14 @@ void DragHeader(HWND header, int from, int to) {
   MoveMouse(a, 0);
   settle();
   MoveMouse(a, MOUSEEVENTF_LEFTDOWN);
-  settle();
+  // The header holds the mouse from its press to its release: the drag ends once it lets go.
+  EXPECT_TRUE(PumpUntil([&] { return GetCapture() == header; })) << "the header never took the press";
   for (int step = 1; step <= 10; ++step) {
     MoveMouse({a.x + (b.x - a.x) * step / 10, a.y}, 0);
     settle();
   }
   MoveMouse(b, MOUSEEVENTF_LEFTUP);
-  settle();
+  EXPECT_TRUE(PumpUntil([&] { return GetCapture() != header; })) << "the header never took the release";
 }
 
 // Report view, several rows selectable, captions editable in place, the selection drawn only while
@@ -429,8 +431,11 @@ TEST_F(MainFormTest, EnterInTheSearchFieldStartsNoSearch) {
   ASSERT_EQ(GetFocus(), Form().edSearchText);
   // The typed text would find the file; the X typed after Enter shows that Enter has been handled.
   PressKeys({'S', 'P', 'E', 'C', VK_RETURN, 'X'});
-  // The application's own pump: Enter reaches the window as the event loop hands it on.
-  for (int i = 0; i < 200 && WindowText(Form().edSearchText).size() < 5; ++i) {
+  // The application's own pump: Enter reaches the window as the event loop hands it on. Pumped until
+  // the X has arrived, however long the system takes to deliver the keys; the bound only ends a wait
+  // for keys that never come.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (WindowText(Form().edSearchText).size() < 5 && std::chrono::steady_clock::now() < deadline) {
     Pump();
     Sleep(10);
   }

@@ -10,14 +10,12 @@
 #include <sddl.h>
 #include <shlobj.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "Application.h"
+#include "BrowserWatcher.h"
 #include "GdiScopes.h"
 #include "MainForm.h"
 #include "TempTree.h"
@@ -226,26 +224,13 @@ TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
   EXPECT_EQ(form_->JvDirectoryEdit.InitialDir(), u"D:\\");
   form_->SetStartDirectory(u"");
   form_->JvDirectoryEdit.SetInitialDir(run1);
-  std::atomic<bool> answered = false;
-  std::thread watcher([&] {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (std::chrono::steady_clock::now() < deadline) {
-      HWND browser = FindWindowW(L"#32770", nullptr);
-      if (browser && GetWindow(browser, GW_OWNER) == form_->Handle() && IsWindowVisible(browser)) {
-        PostMessageW(browser, WM_COMMAND, IDOK, 0);
-        answered = true;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  });
+  BrowserWatcher watcher(form_->Handle(), {.startsAt = u"run1"});
   // Alt+Down from the keyboard, through the application's own message loop.
   SetForegroundWindow(form_->Handle());
   SetFocus(field_);
   PressKeys({VK_MENU, VK_DOWN});
   application_.ProcessMessages();
-  watcher.join();
-  ASSERT_TRUE(answered);
+  ASSERT_TRUE(watcher.Finish().found);
   EXPECT_EQ(form_->JvDirectoryEdit.Text(), run1);
   EXPECT_EQ(form_->JvSearchFiles1.RootDirectory, run1);
   EXPECT_EQ(GetFocus(), field_);

@@ -159,7 +159,7 @@ void ErrorBoxWatcher::Watch() {
       GetWindowRect(box, &seen.Bounds);
       // The box's thread is inside the box's message loop, which runs sent messages: the probe sees
       // the window as it is while the box is up.
-      SendMessageTimeoutW(probeWindow_, kProbeBox, 0, reinterpret_cast<LPARAM>(&seen), SMTO_NORMAL, 10000,
+      SendMessageTimeoutW(probeWindow_, kProbeBox, 0, reinterpret_cast<LPARAM>(&seen), SMTO_NORMAL, 120000,
                           nullptr);
       // Recorded before it is answered: answering lets the window's thread go on to Take() at once.
       {
