@@ -11,8 +11,8 @@ namespace quillmere {
 // Writes to stream go out as given: Windows' text mode would turn every LF into CR LF.
 void UseBinaryOutput(std::FILE* stream) noexcept;
 
-// Right after a failed write: whether the stream is a pipe whose reader has closed it.
-bool ReaderClosedThePipe() noexcept;
+// Right after a failed write to stream: whether it is a pipe whose reader has closed it.
+bool ReaderClosedThePipe(std::FILE* stream) noexcept;
 
 // The bytes that name path: POSIX name bytes as the file system has them, UTF-8 on Windows. A text
 // that holds names (a failure's message) keeps theirs too.

@@ -8,7 +8,7 @@ namespace quillmere {
 
 void UseBinaryOutput(std::FILE*) noexcept {}
 
-bool ReaderClosedThePipe() noexcept { return errno == EPIPE; }
+bool ReaderClosedThePipe(std::FILE*) noexcept { return errno == EPIPE; }
 
 std::string PathBytes(std::u16string_view path) { return NameToBytes(path); }
 

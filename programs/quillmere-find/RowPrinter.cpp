@@ -11,9 +11,9 @@ namespace quillmere {
 namespace {
 constexpr size_t kFlushSize = 64 * 1024;
 
-[[noreturn]] void ThrowOutputError() {
-  const bool readerClosed = ReaderClosedThePipe();
-  throw OutputError(std::string("cannot write the rows: ") + std::strerror(errno), readerClosed);
+[[noreturn]] void ThrowOutputError(std::FILE* out) {
+  const std::string message = std::string("cannot write the rows: ") + std::strerror(errno);
+  throw OutputError(message, ReaderClosedThePipe(out));
 }
 
 }  // namespace
@@ -31,14 +31,14 @@ void RowPrinter::Path(std::u16string_view path) {
 
 void RowPrinter::Finish() {
   Flush();
-  if (std::fflush(out_) != 0) ThrowOutputError();
+  if (std::fflush(out_) != 0) ThrowOutputError(out_);
 }
 
 void RowPrinter::Flush() {
   const size_t written = std::fwrite(buffer_.data(), 1, buffer_.size(), out_);
   const bool complete = written == buffer_.size();
   buffer_.clear();
-  if (!complete) ThrowOutputError();
+  if (!complete) ThrowOutputError(out_);
 }
 
 }  // namespace quillmere
