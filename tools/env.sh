@@ -9,6 +9,16 @@ export WINEDEBUG=-all
 # in this machine's home folder.
 export WINEDLLOVERRIDES=winedbg.exe,winemenubuilder.exe=d
 
+# Polls until the command succeeds: a step waits for the state it acts on, however slowly a loaded
+# machine gets there; the bound (3 minutes) only turns a state that never comes into a failure.
+wait_until() {  # command...
+  local deadline=$((SECONDS + 180))
+  until "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.2
+  done
+}
+
 # Every Windows program and Wine builtin starts here, with the loader of its own bitness.
 wine_run() { "$root/cmake/wine-run.sh" "$@"; }
 # The Windows path of a Unix path.

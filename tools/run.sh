@@ -37,13 +37,10 @@ fi
 wineserver -k 2>/dev/null || true
 start_display
 wine_run "$exe" &
+probe_rows() { wine_run "$probe" rows 'Quillmere - ' 2>/dev/null; }
 window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --name '^Quillmere - ' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.2
-done
-[ -n "$window" ] || { echo "run: the window did not appear" >&2; exit 1; }
-sleep 1
+window_shown() { window=$(xdotool search --name '^Quillmere - ' 2>/dev/null | head -1) && [ -n "$window" ]; }
+wait_until window_shown || { echo "run: the window did not appear" >&2; exit 1; }
 # Clicks into the search text field, then on Search, where the probe finds them in the window's client
 # coordinates: without a window manager no frame is drawn, so the X window is the client area.
 click() {  # the probe's path to the control
@@ -51,12 +48,18 @@ click() {  # the probe's path to the control
   at=$(wine_run "$probe" at 'Quillmere - ' "$@")
   xdotool mousemove --window "$window" $at click 1
 }
+field_holds_text() { [ "$(wine_run "$probe" text 'Quillmere - ' 'Edit@Search for:' 2>/dev/null)" = "$search_text" ]; }
 click 'Edit@Search for:'
-sleep 0.3
 xdotool type --delay 30 "$search_text"
-sleep 0.3
+wait_until field_holds_text || echo "run: the search text field does not show '$search_text'" >&2
 click Button=Search
-sleep 3
+# The picture is taken once the list shows rows and two looks a second apart agree, or, for a text
+# that finds nothing, once the bound is reached.
+rows_settled() {
+  local before
+  before=$(probe_rows) && [ -n "$before" ] && sleep 1 && [ "$(probe_rows)" = "$before" ]
+}
+wait_until rows_settled || echo "run: the list shows no rows for '$search_text'" >&2
 xdotool mousemove --window "$window" 300 250
 shot=$build/quillmere-window.png
 import -window "$window" "$shot"

@@ -22,6 +22,7 @@
 //                                                    LABEL names: the nearest to its right on its
 //                                                    line, else the nearest below it (a text field)
 //                                     e.g. at 'Quillmere - ' 'Edit@Start Path' Button
+//   window-probe text CAPTION_PREFIX STEP...  the text that control holds now (UTF-8), as at finds it
 //   window-probe column CAPTION_PREFIX CAPTION  the header item of the window's list view with
 //                                     that caption
 //   window-probe row CAPTION_PREFIX INDEX  the list view's row INDEX, in its first column
@@ -36,6 +37,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <optional>
@@ -141,14 +143,36 @@ std::string Middle(HWND top, const RECT& screen) {
   return std::to_string(middle.x) + ' ' + std::to_string(middle.y) + '\n';
 }
 
-std::string ControlAt(const std::u16string& captionPrefix, std::span<const std::u16string> path) {
-  const HWND top = FindTopLevel(captionPrefix);
+HWND ControlOf(HWND top, std::span<const std::u16string> path) {
   HWND control = top;
   for (const std::u16string& step : path) {
     control = FindStep(control, step);
     if (!control) throw std::runtime_error("no control " + quillmere::ToUtf8(step));
   }
-  return Middle(top, ScreenRect(control));
+  return control;
+}
+
+std::string ControlAt(const std::u16string& captionPrefix, std::span<const std::u16string> path) {
+  const HWND top = FindTopLevel(captionPrefix);
+  return Middle(top, ScreenRect(ControlOf(top, path)));
+}
+
+// Asked of the control itself: for another process's control GetWindowText gives only the text it
+// was created with, not what was typed into it since.
+std::string TextOf(const std::u16string& captionPrefix, std::span<const std::u16string> path) {
+  const HWND control = ControlOf(FindTopLevel(captionPrefix), path);
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 10000, &length)) {
+    throw std::runtime_error("the control does not answer");
+  }
+  std::u16string text(length + 1, u'\0');
+  DWORD_PTR copied = 0;
+  if (!SendMessageTimeoutW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                           SMTO_ABORTIFHUNG, 10000, &copied)) {
+    throw std::runtime_error("the control does not answer");
+  }
+  text.resize(std::min<size_t>(copied, length));
+  return quillmere::ToUtf8(text) + '\n';
 }
 
 bool IsWow64(HANDLE process) {
@@ -313,6 +337,7 @@ std::optional<std::string> Run(const std::vector<std::u16string>& args) {
   if (count == 3 && verb == u"column") return ColumnAt(caption, args[2]);
   if (count == 3 && verb == u"row") return RowAt(caption, args[2]);
   if (count >= 3 && verb == u"at") return ControlAt(caption, std::span(args).subspan(2));
+  if (count >= 3 && verb == u"text") return TextOf(caption, std::span(args).subspan(2));
   return std::nullopt;
 }
 

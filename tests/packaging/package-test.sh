@@ -30,15 +30,6 @@ expect() {  # name command...
   local name=$1; shift
   if "$@"; then pass "$name"; else fail "$name"; fi
 }
-# Polls until the command succeeds: a step waits for the state it acts on, however slowly a loaded
-# machine gets there; the bound only turns a state that never comes into a failure.
-wait_until() {  # command...
-  local deadline=$((SECONDS + 180))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.2
-  done
-}
 
 # The PE header's machine field: 14c for 32-bit x86, 8664 for x86-64.
 machine() {
@@ -230,7 +221,7 @@ click() {  # the probe's path to a control of the window: a click where the wind
 
 rows=""
 shows_rows() { rows=$(wine_run "$probe" rows 'Quillmere - ' 2>/dev/null) && [ "$rows" = "$expected_rows" ]; }
-field_holds_text() { wine_run "$probe" texts 2>/dev/null | grep -q $'^Quillmere - [^\t]*\tcoli\r*$'; }
+field_holds_text() { [ "$(wine_run "$probe" text 'Quillmere - ' 'Edit@Search for:' 2>/dev/null)" = coli ]; }
 search_shows_rows() {  # a click into the search text field, the text typed, a click on Search
   click 'Edit@Search for:' || return 1
   xdotool type --delay 30 coli
