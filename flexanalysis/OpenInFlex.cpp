@@ -5,8 +5,11 @@ namespace quillmere {
 
 std::u16string GetFidPath(std::u16string_view caption) {
   std::u16string path(caption);
+  // Only the file name is sought: a folder named "acqus" above a file named in another case keeps its
+  // name, and the parameter file itself is handed over.
+  const size_t nameStart = path.find_last_of(u"\\/") + 1;
   const size_t found = path.rfind(u"acqus");
-  if (found == std::u16string::npos) return path;
+  if (found == std::u16string::npos || found < nameStart) return path;
   // The delimiter in front of the name goes too; at the very start there is none.
   if (found > 0) path.erase(found - 1, 6);
   return path + u"\\fid";
