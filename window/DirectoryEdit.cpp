@@ -146,6 +146,11 @@ LRESULT TJvDirectoryEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(Button(), nullptr, FALSE);
       return result;
     }
+    case WM_KILLFOCUS:
+      // The field draws its selection even without the focus (ES_NOHIDESEL, without which Wine's
+      // edit draws a long text blank), so the selection goes when the focus does.
+      SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(-1), 0);
+      break;
     case WM_ENABLE:
       EnableWindow(Button(), static_cast<BOOL>(wParam));
       break;

@@ -69,9 +69,8 @@ void ShowErrorBox(HWND owner, const std::exception_ptr& failure) {
   const std::u16string text = WithFullStop(FailureMessage(failure));
   const std::u16string title = ProgramTitle(ExecutablePath());
   if (TryBox(owner, text, title, false)) return;
-  const std::u16string shortened = ShortenToFit(text, [&](std::u16string_view shown) {
-    return TryBox(owner, std::u16string(shown), title, true);
-  });
+  const std::u16string shortened = ShortenToFit(
+      text, [&](std::u16string_view shown) { return TryBox(owner, std::u16string(shown), title, true); });
   SystemBox(owner, shortened, title);
 }
 

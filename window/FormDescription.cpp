@@ -24,8 +24,9 @@ const FormDescription kForm{
 };
 
 const std::array<ControlDescription, 7> kControls{{
-    {ControlId::JvDirectoryEdit, L"JvDirectoryEdit", L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY,
-     WS_EX_CLIENTEDGE, At(24, 24, 409, 21), kAnchorLeft | kAnchorTop, L"", true},
+    {ControlId::JvDirectoryEdit, L"JvDirectoryEdit", L"EDIT",
+     WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY | ES_NOHIDESEL, WS_EX_CLIENTEDGE, At(24, 24, 409, 21),
+     kAnchorLeft | kAnchorTop, L"", true},
     {ControlId::btnSearch, L"btnSearch", L"BUTTON", kCommandLink, 0, At(335, 57, 105, 41),
      kAnchorLeft | kAnchorTop, L"Search", true},
     {ControlId::edSearchText, L"edSearchText", L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,

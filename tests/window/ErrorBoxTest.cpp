@@ -52,7 +52,9 @@ TEST(ProgramTitle, IsTheFileNameUpToItsFirstStopWithTheRestLowerCased) {
 }
 
 TEST(ShortenToFit, KeepsAsMuchOfBothEndsAsFits) {
-  const auto atMost = [](size_t units) { return [units](std::u16string_view text) { return text.size() <= units; }; };
+  const auto atMost = [](size_t units) {
+    return [units](std::u16string_view text) { return text.size() <= units; };
+  };
   EXPECT_EQ(ShortenToFit(u"short enough", atMost(12)), u"short enough");
   // 5 units between the ends: CR LF, the ellipsis, CR LF.
   EXPECT_EQ(ShortenToFit(u"0123456789abcdef", atMost(15)), u"01234\r\n\u2026\r\nbcdef");
