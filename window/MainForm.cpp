@@ -109,23 +109,31 @@ void TfrmMain::CreateControls() {
     }
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     EnableWindow(child, control.Enabled);
-    designBounds_[i] = DesignBounds(control, child);
-    const RECT& placed = designBounds_[i];
+    const RECT placed = DesignBounds(control, child);
+    placed_[i] = {child, placed};
     SetWindowPos(child, nullptr, placed.left, placed.top, placed.right - placed.left,
                  placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    (this->*control.Bind)(child);
   }
-  AttachStartDirectory();
-  btnSearch.Attach(Control(ControlId::btnSearch));
+}
+
+void TfrmMain::BindSearchButton(HWND window) {
+  btnSearch.Attach(window);
   btnSearch.SetOnClick([this](HWND sender) { btnSearchClick(sender); });
-  edSearchText.Attach(Control(ControlId::edSearchText));
+}
+
+void TfrmMain::BindSearchText(HWND window) {
+  edSearchText.Attach(window);
   // The search text has no length limit: 0 asks for the platform's largest.
   SendMessageW(edSearchText, EM_SETLIMITTEXT, 0, 0);
-  btnOpenInFlex.Attach(Control(ControlId::btnOpenInFlex));
-  btnOpenInFlex.SetOnClick([this](HWND sender) { btnOpenInFlexClick(sender); });
-  Label1.Attach(Control(ControlId::Label1));
-  Label2.Attach(Control(ControlId::Label2));
-  JvListView1.Attach(Control(ControlId::JvListView1), dpi_);
 }
+
+void TfrmMain::BindOpenButton(HWND window) {
+  btnOpenInFlex.Attach(window);
+  btnOpenInFlex.SetOnClick([this](HWND sender) { btnOpenInFlexClick(sender); });
+}
+
+void TfrmMain::BindList(HWND window) { JvListView1.Attach(window, dpi_); }
 
 // The frame that the window manager (or its absence) gives may differ from the one asked for;
 // the designed client area is what counts.
@@ -141,12 +149,11 @@ void TfrmMain::SetClientSize() {
 }
 
 void TfrmMain::LayOut(SIZE clientSize) {
-  if (!JvListView1.Handle()) return;  // not all controls made yet
+  if (!placed_.back().window) return;  // not all controls made yet
   const SIZE designSize = DesignClientSize(dpi_);
   for (size_t i = 0; i < kControls.size(); ++i) {
-    const ControlDescription& control = kControls[i];
-    const RECT bounds = Anchored(designBounds_[i], designSize, clientSize, control.Anchors);
-    SetWindowPos(Control(control.Id), nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+    const RECT bounds = Anchored(placed_[i].designBounds, designSize, clientSize, kControls[i].Anchors);
+    SetWindowPos(placed_[i].window, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
                  bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
