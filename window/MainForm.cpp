@@ -25,6 +25,8 @@ void RegisterWindowClass(WNDPROC windowProc) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = windowProc;
+  // Room for the dialog manager's own data: the window's unanswered messages go to DefDlgProcW.
+  windowClass.cbWndExtra = DLGWINDOWEXTRA;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   // No class pointer: the window sets its own pointer, the arrow or the hourglass.
   windowClass.hCursor = nullptr;
@@ -182,17 +184,12 @@ void TfrmMain::SetBusy(bool busy) {
   if (GetCursorPos(&position) && ShowsOwnPointer(WindowFromPoint(position))) SetOwnPointer();
 }
 
-void TfrmMain::FocusNextControl(bool previous) {
-  HWND next = GetNextDlgTabItem(Handle(), GetFocus(), previous);
-  if (!next) return;
-  SetFocus(next);
-  if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
-}
-
-// The controls' own commands were reflected to them; what is left comes from the keyboard.
+// The controls' own commands were reflected to them; what is left comes from the keyboard. The
+// dialog manager makes a button the default only when Tab brings the focus to it, so Enter on a
+// button focused otherwise (by a click that was held off, or when the window was activated again)
+// arrives as IDOK.
 void TfrmMain::OnCommand(int id) {
   if (id != IDOK) return;
-  // Enter: no default button, so it only clicks a focused button, as Space does.
   HWND focus = GetFocus();
   if ((focus == btnSearch || focus == btnOpenInFlex) && IsWindowEnabled(focus)) {
     SendMessageW(focus, BM_CLICK, 0, 0);
@@ -205,23 +202,6 @@ bool TfrmMain::OnSetCursor(HWND under, int hitTest) {
   return true;
 }
 
-void TfrmMain::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(lParam)) {
-    SetFocus(reinterpret_cast<HWND>(wParam));
-  } else {
-    FocusNextControl(wParam != 0);
-  }
-}
-
-void TfrmMain::OnActivate(bool inactive) {
-  if (inactive) {
-    HWND focus = GetFocus();
-    if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
-  } else if (lastFocus_ && IsWindow(lastFocus_)) {
-    SetFocus(lastFocus_);
-  }
-}
-
 void TfrmMain::OnClose() {
   TCloseAction action = TCloseAction::caHide;
   // A search that is running goes on to its end; the event loop stops after its handler returns. A
@@ -230,6 +210,10 @@ void TfrmMain::OnClose() {
     if (action != TCloseAction::caNone) application_.Terminate();
   });
   FormClose(Handle(), action);
+}
+
+LRESULT TfrmMain::Unanswered(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  return DefDlgProcW(window, message, wParam, lParam);
 }
 
 void TfrmMain::OnDestroyed() noexcept {
@@ -248,12 +232,6 @@ LRESULT TfrmMain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
       if (OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
       break;
-    case WM_NEXTDLGCTL:
-      OnNextDialogControl(wParam, lParam);
-      return 0;
-    case WM_ACTIVATE:
-      OnActivate(LOWORD(wParam) == WA_INACTIVE);
-      return 0;
     case WM_CLOSE:
       OnClose();
       return 0;

@@ -80,6 +80,10 @@ class TfrmMain final : public quillmere::Wnd {
 
  private:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The system's dialog manager: the focus moved by Tab and the arrows (the text of a field it lands
+  // on selected) and kept while the window is inactive; no button is the default, so Enter in a
+  // field clicks nothing.
+  LRESULT Unanswered(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept override;
   void OnDestroyed() noexcept override;
   // The description of the window's controls, each row with the member below that binds it.
   static const std::array<ControlDescription, 7> kControls;
@@ -103,10 +107,7 @@ class TfrmMain final : public quillmere::Wnd {
   void SetBusy(bool busy);
   void OnCommand(int id);
   bool OnSetCursor(HWND under, int hitTest);
-  void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
-  void OnActivate(bool inactive);
   void OnClose();
-  void FocusNextControl(bool previous);
 
   TApplication& application_;
   const int dpi_;
@@ -122,7 +123,6 @@ class TfrmMain final : public quillmere::Wnd {
   };
   std::array<PlacedControl, std::tuple_size_v<decltype(kControls)>> placed_{};
   bool busy_ = false;
-  HWND lastFocus_ = nullptr;
 };
 
 }  // namespace quillmere
