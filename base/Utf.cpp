@@ -105,13 +105,16 @@ std::u16string DecodeLeniently(std::string_view bytes, Stand stand) {
   return out;
 }
 
-}  // namespace
-
-void AppendUtf8(std::u16string_view text, std::string& out) {
+// Text encoded as UTF-8 onto out: a unit that raw(unit, out) has written itself (it returns true)
+// is left to it; a lone surrogate becomes U+FFFD.
+template <typename Raw>
+void EncodeUtf8(std::u16string_view text, std::string& out, Raw raw) {
   for (size_t i = 0; i < text.size(); ++i) {
     const char16_t unit = text[i];
     if (unit < 0x80) {
       out += static_cast<char>(unit);
+    } else if (raw(unit, out)) {
+      continue;
     } else if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
       AppendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00), out);
       ++i;
@@ -121,6 +124,12 @@ void AppendUtf8(std::u16string_view text, std::string& out) {
       AppendCodePoint(unit, out);
     }
   }
+}
+
+}  // namespace
+
+void AppendUtf8(std::u16string_view text, std::string& out) {
+  EncodeUtf8(text, out, [](char16_t, std::string&) { return false; });
 }
 
 std::string ToUtf8(std::u16string_view text) {
@@ -143,28 +152,14 @@ std::u16string NameFromBytes(std::string_view bytes) {
 }
 
 std::string NameToBytes(std::u16string_view name) {
-  // Paths are mostly ASCII: copy the leading ASCII run in one go, the walk converts one per folder.
-  size_t ascii = 0;
-  while (ascii < name.size() && name[ascii] < 0x80) ++ascii;
-  std::string bytes(ascii, '\0');
-  for (size_t i = 0; i < ascii; ++i) bytes[i] = static_cast<char>(name[i]);
-  if (ascii == name.size()) return bytes;
-  bytes.reserve(name.size() + 8);
-  for (size_t i = ascii; i < name.size(); ++i) {
-    const char16_t unit = name[i];
-    if (unit < 0x80) {
-      bytes += static_cast<char>(unit);
-    } else if (unit >= 0xDC80 && unit <= 0xDCFF) {
-      bytes += static_cast<char>(unit - 0xDC00);
-    } else if (IsHighSurrogate(unit) && i + 1 < name.size() && IsLowSurrogate(name[i + 1])) {
-      AppendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (name[i + 1] - 0xDC00), bytes);
-      ++i;
-    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-      AppendCodePoint(kReplacement, bytes);
-    } else {
-      AppendCodePoint(unit, bytes);
-    }
-  }
+  std::string bytes;
+  bytes.reserve(name.size());
+  // A unit that stands for a byte that was no UTF-8 is that byte again.
+  EncodeUtf8(name, bytes, [](char16_t unit, std::string& out) {
+    if (unit < 0xDC80 || unit > 0xDCFF) return false;
+    out += static_cast<char>(unit - 0xDC00);
+    return true;
+  });
   return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "OleError.h"
+#include "ProcessingEventSink.h"
 #include "UniqueAny.h"
 #include "WideText.h"
 
@@ -30,8 +31,18 @@ bool IsServerGone(HRESULT result) noexcept {
   }
 }
 
+// Makes a call on flexAnalysis and turns its failure into EOleError, with the description the server
+// set for this call and for no earlier one.
+template <typename Call>
+void CallChecked(Call call) {
+  ClearErrorInfo();
+  const HRESULT result = call();
+  if (FAILED(result)) throw CallError(result);
+}
+
 }  // namespace
 
+TApplication_FA::TApplication_FA() = default;
 TApplication_FA::~TApplication_FA() { Disconnect(); }
 
 void TApplication_FA::Set_Visible(VARIANT_BOOL value) { Application().put_Visible(value); }
@@ -46,9 +57,7 @@ void TApplication_FA::Set_VisibleReconnecting(VARIANT_BOOL value) {
 ComPtr<ISIAnalyses> TApplication_FA::Get_Analyses() {
   ISIApplication& application = Application();
   ComPtr<ISIAnalyses> analyses;
-  ClearErrorInfo();
-  const HRESULT result = application.get_Analyses(analyses.Put());
-  if (FAILED(result)) throw CallError(result);
+  CallChecked([&] { return application.get_Analyses(analyses.Put()); });
   // A server that reports success without a collection has nothing to open in.
   if (!analyses) throw EOleError(OleErrorText(E_POINTER), E_POINTER);
   return analyses;
@@ -71,23 +80,27 @@ void TApplication_FA::Connect() {
   ComPtr<IUnknown> object;
   if (FAILED(GetActiveObject(CLSID_App, nullptr, object.Put()))) {
     const HRESULT created = CoCreateInstance(CLSID_App, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                                             IID_IUnknown, object.PutVoid());
+                                             __uuidof(IUnknown), object.PutVoid());
     if (FAILED(created)) throw connectError(created);
   }
   ComPtr<ISIApplication> application;
-  const HRESULT queried = object.As(IID_ISIApplication, application);
+  const HRESULT queried = object.As(application);
   if (FAILED(queried)) throw connectError(queried);
   application_ = std::move(application);
   Subscribe();
 }
 
-void TApplication_FA::Subscribe() noexcept {
+ComPtr<IConnectionPoint> TApplication_FA::EventPoint() const noexcept {
   ComPtr<IConnectionPointContainer> container;
   ComPtr<IConnectionPoint> point;
-  if (FAILED(application_.As(IID_IConnectionPointContainer, container)) ||
-      FAILED(container->FindConnectionPoint(DIID__ISIProcessingEvents, point.Put())) || !point) {
-    return;
-  }
+  if (SUCCEEDED(application_.As(container)))
+    container->FindConnectionPoint(DIID__ISIProcessingEvents, point.Put());
+  return point;
+}
+
+void TApplication_FA::Subscribe() noexcept {
+  const ComPtr<IConnectionPoint> point = EventPoint();
+  if (!point) return;
   ComPtr<ProcessingEventSink> sink(new (std::nothrow) ProcessingEventSink([this](const VARIANT& ids) {
     if (OnCommitProcessedAnalyses) OnCommitProcessedAnalyses(*this, ids);
   }));
@@ -103,12 +116,7 @@ void TApplication_FA::Subscribe() noexcept {
 
 void TApplication_FA::Unsubscribe() noexcept {
   if (cookie_ != 0 && application_) {
-    ComPtr<IConnectionPointContainer> container;
-    ComPtr<IConnectionPoint> point;
-    if (SUCCEEDED(application_.As(IID_IConnectionPointContainer, container)) &&
-        SUCCEEDED(container->FindConnectionPoint(DIID__ISIProcessingEvents, point.Put())) && point) {
-      point->Unadvise(cookie_);
-    }
+    if (const ComPtr<IConnectionPoint> point = EventPoint()) point->Unadvise(cookie_);
   }
   cookie_ = 0;
   if (sink_) sink_->Detach();
@@ -116,11 +124,9 @@ void TApplication_FA::Unsubscribe() noexcept {
 }
 
 void OpenAnalysis(ISIAnalyses& analyses, std::u16string_view fileName) {
-  const UniqueBstr name = NewBstr(ToWide(fileName));
+  const UniqueBstr name = NewBstr({AsWide(fileName), fileName.size()});
   ComPtr<ISIAnalysis> analysis;
-  ClearErrorInfo();
-  const HRESULT result = analyses.Open(name.Get(), VARIANT_FALSE, analysis.Put());
-  if (FAILED(result)) throw CallError(result);
+  CallChecked([&] { return analyses.Open(name.Get(), VARIANT_FALSE, analysis.Put()); });
 }
 
 }  // namespace quillmere

@@ -4,10 +4,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUILLMERE_BUILD:-$root/build}
 export QUILLMERE_BUILD=$build
 export WINEPREFIX=$build/wineprefix
-export WINEDEBUG=-all
-# No crash debugger (a crashed program would wait in `winedbg --auto`) and no desktop menu entries
-# in this machine's home folder.
-export WINEDLLOVERRIDES=winedbg.exe,winemenubuilder.exe=d
+# The other Wine settings (no debug output, no crash debugger, no desktop menu entries) are
+# cmake/wine-run.sh's, through which every Windows program starts.
 
 # Polls until the command succeeds: a step waits for the state it acts on, however slowly a loaded
 # machine gets there; the bound (3 minutes) only turns a state that never comes into a failure.
@@ -33,19 +31,25 @@ make_prefix() {
   wineserver -w
 }
 
-# Configures and builds one of the builds: native | windows (64-bit) | windows32. Extra arguments go
-# to cmake.
-build_tree() {
+# Configures one of the builds: native | windows (64-bit) | windows32, in $build/KIND. Extra
+# arguments go to cmake.
+configure_tree() {
   local kind=$1; shift
-  local dir=$build/$kind args=()
+  local args=()
   [ "$kind" = windows ] && args+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake")
   [ "$kind" = windows32 ] && args+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake")
-  cmake -S "$root" -B "$dir" -G Ninja "${args[@]}" "$@" >/dev/null
-  cmake --build "$dir"
+  cmake -S "$root" -B "$build/$kind" -G Ninja "${args[@]}" "$@" >/dev/null
+}
+
+# Configures and builds all of one of the builds (as configure_tree).
+build_tree() {
+  configure_tree "$@"
+  cmake --build "$build/$1"
 }
 
 # Starts Xvfb on a free display unless one is usable already, and keeps one Wine server alive so
-# that every Wine process after the first starts fast. Both end with the calling script.
+# that every Wine process after the first starts fast. Both end with the calling script: by
+# stop_display at its exit, unless the script has an exit trap of its own, which then calls it.
 start_display() {
   if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
     local n=90
@@ -56,7 +60,7 @@ start_display() {
     for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
   fi
   wineserver -p 60 2>/dev/null || true  # already running: fine
-  trap stop_display EXIT
+  [ -n "$(trap -p EXIT)" ] || trap stop_display EXIT
 }
 
 # Ends the prefix's Wine server and starts a new one, with one Wine process so that its helper

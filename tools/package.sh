@@ -15,14 +15,13 @@ rm -rf "$dist"
 mkdir -p "$dist/stage"
 
 # One Release tree per bitness, the same trees the test run uses; only the shipped programs are built.
-stage() {  # tree-name toolchain-file stage-name
-  local tree=$build/$1
-  cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$2" -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$tree" --target Quillmere quillmere-find >/dev/null
-  cmake --install "$tree" --prefix "$dist/stage/$3" --strip >/dev/null
+stage() {  # tree-name stage-name
+  configure_tree "$1" -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$build/$1" --target Quillmere quillmere-find >/dev/null
+  cmake --install "$build/$1" --prefix "$dist/stage/$2" --strip >/dev/null
 }
-stage windows32 mingw-w64-i686.cmake win32
-stage windows mingw-w64.cmake win64
+stage windows32 win32
+stage windows win64
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/windows/CMakeCache.txt")
 
 for arch in win32 win64; do

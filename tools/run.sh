@@ -10,8 +10,7 @@ source "$(dirname "$0")/env.sh"
 search_text=${1:-coli}
 
 "$root/tools/setup.sh" "$build"
-cmake -S "$root" -B "$build/windows" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release >/dev/null
+configure_tree windows -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build/windows" --target Quillmere flexanalysis-standin window-probe >/dev/null
 "$root/tools/register-standin.sh"
 exe=$build/windows/programs/quillmere/Quillmere.exe

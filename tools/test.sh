@@ -77,7 +77,6 @@ wine_suite() {  # TREE [CTEST_ARGUMENTS...]
 # the 32-bit build proves what runs on one thread (label one_thread), and the rest is named below.
 one_thread_reason="32-bit Wine runs here only under qemu-i386 user emulation, where a 32-bit process crashes once two of its threads call Wine at once"
 start_display
-trap summary EXIT
 case "$wine32" in
   native)
     stage "64-bit windows tests (64-bit Wine)"

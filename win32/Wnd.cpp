@@ -113,7 +113,11 @@ LRESULT Wnd::WndProc(UINT message, WPARAM wParam, LPARAM lParam) { return Defaul
 
 LRESULT Wnd::Default(UINT message, WPARAM wParam, LPARAM lParam) {
   return previous_ ? CallWindowProcW(previous_, hwnd_, message, wParam, lParam)
-                   : DefWindowProcW(hwnd_, message, wParam, lParam);
+                   : Unanswered(hwnd_, message, wParam, lParam);
+}
+
+LRESULT Wnd::Unanswered(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool Wnd::OnCommandReflect(WORD, LRESULT&) { return false; }
@@ -128,7 +132,7 @@ LRESULT Wnd::Destroyed(WPARAM wParam, LPARAM lParam) noexcept {
   SetWindowLongPtrW(window, GWLP_USERDATA, 0);
   OnDestroyed();
   return previous ? CallWindowProcW(previous, window, WM_NCDESTROY, wParam, lParam)
-                  : DefWindowProcW(window, WM_NCDESTROY, wParam, lParam);
+                  : Unanswered(window, WM_NCDESTROY, wParam, lParam);
 }
 
 }  // namespace quillmere

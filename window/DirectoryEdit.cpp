@@ -20,9 +20,10 @@ bool IsDriveRoot(const std::u16string& path) {
   return path.size() == 3 && path[1] == u':' && IsDelimiter(path[2]);
 }
 
-bool IsExistingFile(const std::u16string& path) {
+// Whether the path names something that exists and is a folder, or a file.
+bool ExistsAs(const std::u16string& path, bool folder) {
   const DWORD attributes = GetFileAttributesW(AsWide(path));
-  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+  return attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == folder;
 }
 
 std::u16string DroppedPath(HDROP drop, UINT index) {
@@ -61,10 +62,7 @@ std::u16string DroppedFolder(const std::u16string& droppedPath, bool isFile) {
   return text;
 }
 
-bool IsExistingDirectory(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(AsWide(path));
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+bool IsExistingDirectory(const std::u16string& path) { return ExistsAs(path, true); }
 
 TJvDirectoryEdit::~TJvDirectoryEdit() {
   if (!Handle()) return;
@@ -122,7 +120,7 @@ void TJvDirectoryEdit::Browse() {
 void TJvDirectoryEdit::DropFiles(HDROP drop) {
   if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 0) return;
   const std::u16string path = DroppedPath(drop, 0);
-  SetText(DroppedFolder(path, IsExistingFile(path)));
+  SetText(DroppedFolder(path, ExistsAs(path, false)));
 }
 
 LRESULT TJvDirectoryEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -146,6 +144,11 @@ LRESULT TJvDirectoryEdit::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       InvalidateRect(Button(), nullptr, FALSE);
       return result;
     }
+    case WM_KILLFOCUS:
+      // The field draws its selection even without the focus (ES_NOHIDESEL, without which Wine's
+      // edit draws a long text blank), so the selection goes when the focus does.
+      SendMessageW(Handle(), EM_SETSEL, static_cast<WPARAM>(-1), 0);
+      break;
     case WM_ENABLE:
       EnableWindow(Button(), static_cast<BOOL>(wParam));
       break;

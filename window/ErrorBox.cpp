@@ -3,7 +3,6 @@
 
 #include "Errors.h"
 #include "ExecutablePath.h"
-#include "GdiScopes.h"
 #include "UniqueAny.h"
 #include "Utf.h"
 #include "WideText.h"
@@ -11,35 +10,68 @@
 namespace quillmere {
 namespace {
 
-// Whether the text, drawn in the message boxes' font and wrapped at three fifths of the work area's
-// width (narrower than a box may grow), stays within half the work area's height.
-bool FitsOnScreen(HWND owner, std::u16string_view text) {
+// The box at hand while ShowErrorBox starts one on this thread: whether it only measures, and what
+// the measure found.
+struct BoxTrial {
+  bool measureOnly = false;
+  bool laidOut = false;
+  bool fits = true;
+};
+thread_local BoxTrial* currentTrial = nullptr;
+
+bool StandsOnWorkArea(HWND box) {
+  RECT bounds;
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  NONCLIENTMETRICSW metrics{};
-  metrics.cbSize = sizeof metrics;
-  if (!GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTOPRIMARY), &monitor) ||
-      !SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+  if (!GetWindowRect(box, &bounds) ||
+      !GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &monitor)) {
     return true;
   }
   const RECT& work = monitor.rcWork;
-  const ScopedGetDC dc(nullptr);
-  const UniqueFont font(CreateFontIndirectW(&metrics.lfMessageFont));
-  if (!dc || !font) return true;
-  const ScopedSelectObject selected(dc.Get(), font.Get());
-  RECT bounds{0, 0, (work.right - work.left) * 3 / 5, 0};
-  DrawTextW(dc.Get(), reinterpret_cast<const wchar_t*>(text.data()), static_cast<int>(text.size()), &bounds,
-            DT_CALCRECT | DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX | DT_EXPANDTABS);
-  return bounds.bottom - bounds.top <= (work.bottom - work.top) / 2;
+  return bounds.left >= work.left && bounds.top >= work.top && bounds.right <= work.right &&
+         bounds.bottom <= work.bottom;
+}
+
+// Seen after the box has answered WM_INITDIALOG: the box has laid itself out and placed itself, and
+// is not shown yet. A box that does not fit, or only measures, is destroyed before it is shown.
+LRESULT CALLBACK AfterBoxMessage(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  BoxTrial* trial = currentTrial;
+  if (code == HC_ACTION && trial && !trial->laidOut && sent->message == WM_INITDIALOG) {
+    trial->laidOut = true;
+    trial->fits = StandsOnWorkArea(sent->hwnd);
+    if (trial->measureOnly || !trial->fits) DestroyWindow(sent->hwnd);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+int SystemBox(HWND owner, const std::u16string& text, const std::u16string& title) {
+  return MessageBoxW(owner, AsWide(text), AsWide(title), MB_OK | MB_ICONERROR);
+}
+
+// Starts the system's message box with the text; returns whether it stood wholly on the work area as
+// it laid itself out. Unless it only measures, a box that fits is shown until it is answered.
+bool TryBox(HWND owner, const std::u16string& text, const std::u16string& title, bool measureOnly) {
+  BoxTrial trial{measureOnly};
+  const UniqueHook hook(SetWindowsHookExW(WH_CALLWNDPROCRET, AfterBoxMessage, nullptr, GetCurrentThreadId()));
+  if (!hook && measureOnly) return true;  // nothing measures: the text as it is
+  currentTrial = hook ? &trial : nullptr;
+  SystemBox(owner, text, title);
+  currentTrial = nullptr;
+  return trial.fits;
 }
 
 }  // namespace
 
+// The box is measured as the system lays it out (its wrap width and whether it breaks a long word
+// differ between systems); only a message too large for the screen costs boxes that are never shown.
 void ShowErrorBox(HWND owner, const std::exception_ptr& failure) {
-  const std::u16string text = ShortenToFit(WithFullStop(FailureMessage(failure)),
-                                           [owner](std::u16string_view shown) { return FitsOnScreen(owner, shown); });
+  const std::u16string text = WithFullStop(FailureMessage(failure));
   const std::u16string title = ProgramTitle(ExecutablePath());
-  MessageBoxW(owner, AsWide(text), AsWide(title), MB_OK | MB_ICONERROR);
+  if (TryBox(owner, text, title, false)) return;
+  const std::u16string shortened = ShortenToFit(
+      text, [&](std::u16string_view shown) { return TryBox(owner, std::u16string(shown), title, true); });
+  SystemBox(owner, shortened, title);
 }
 
 std::u16string ShortenToFit(std::u16string_view text, const std::function<bool(std::u16string_view)>& fits) {

@@ -25,6 +25,8 @@ void RegisterWindowClass(WNDPROC windowProc) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof(windowClass);
   windowClass.lpfnWndProc = windowProc;
+  // Room for the dialog manager's own data: the window's unanswered messages go to DefDlgProcW.
+  windowClass.cbWndExtra = DLGWINDOWEXTRA;
   windowClass.hInstance = GetModuleHandleW(nullptr);
   // No class pointer: the window sets its own pointer, the arrow or the hourglass.
   windowClass.hCursor = nullptr;
@@ -109,23 +111,31 @@ void TfrmMain::CreateControls() {
     }
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
     EnableWindow(child, control.Enabled);
-    designBounds_[i] = DesignBounds(control, child);
-    const RECT& placed = designBounds_[i];
+    const RECT placed = DesignBounds(control, child);
+    placed_[i] = {child, placed};
     SetWindowPos(child, nullptr, placed.left, placed.top, placed.right - placed.left,
                  placed.bottom - placed.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    (this->*control.Bind)(child);
   }
-  AttachStartDirectory();
-  btnSearch.Attach(Control(ControlId::btnSearch));
+}
+
+void TfrmMain::BindSearchButton(HWND window) {
+  btnSearch.Attach(window);
   btnSearch.SetOnClick([this](HWND sender) { btnSearchClick(sender); });
-  edSearchText.Attach(Control(ControlId::edSearchText));
+}
+
+void TfrmMain::BindSearchText(HWND window) {
+  edSearchText.Attach(window);
   // The search text has no length limit: 0 asks for the platform's largest.
   SendMessageW(edSearchText, EM_SETLIMITTEXT, 0, 0);
-  btnOpenInFlex.Attach(Control(ControlId::btnOpenInFlex));
-  btnOpenInFlex.SetOnClick([this](HWND sender) { btnOpenInFlexClick(sender); });
-  Label1.Attach(Control(ControlId::Label1));
-  Label2.Attach(Control(ControlId::Label2));
-  JvListView1.Attach(Control(ControlId::JvListView1), dpi_);
 }
+
+void TfrmMain::BindOpenButton(HWND window) {
+  btnOpenInFlex.Attach(window);
+  btnOpenInFlex.SetOnClick([this](HWND sender) { btnOpenInFlexClick(sender); });
+}
+
+void TfrmMain::BindList(HWND window) { JvListView1.Attach(window, dpi_); }
 
 // The frame that the window manager (or its absence) gives may differ from the one asked for;
 // the designed client area is what counts.
@@ -141,12 +151,11 @@ void TfrmMain::SetClientSize() {
 }
 
 void TfrmMain::LayOut(SIZE clientSize) {
-  if (!JvListView1.Handle()) return;  // not all controls made yet
+  if (!placed_.back().window) return;  // not all controls made yet
   const SIZE designSize = DesignClientSize(dpi_);
   for (size_t i = 0; i < kControls.size(); ++i) {
-    const ControlDescription& control = kControls[i];
-    const RECT bounds = Anchored(designBounds_[i], designSize, clientSize, control.Anchors);
-    SetWindowPos(Control(control.Id), nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
+    const RECT bounds = Anchored(placed_[i].designBounds, designSize, clientSize, kControls[i].Anchors);
+    SetWindowPos(placed_[i].window, nullptr, bounds.left, bounds.top, bounds.right - bounds.left,
                  bounds.bottom - bounds.top, SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
@@ -175,17 +184,12 @@ void TfrmMain::SetBusy(bool busy) {
   if (GetCursorPos(&position) && ShowsOwnPointer(WindowFromPoint(position))) SetOwnPointer();
 }
 
-void TfrmMain::FocusNextControl(bool previous) {
-  HWND next = GetNextDlgTabItem(Handle(), GetFocus(), previous);
-  if (!next) return;
-  SetFocus(next);
-  if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
-}
-
-// The controls' own commands were reflected to them; what is left comes from the keyboard.
+// The controls' own commands were reflected to them; what is left comes from the keyboard. The
+// dialog manager makes a button the default only when Tab brings the focus to it, so Enter on a
+// button focused otherwise (by a click that was held off, or when the window was activated again)
+// arrives as IDOK.
 void TfrmMain::OnCommand(int id) {
   if (id != IDOK) return;
-  // Enter: no default button, so it only clicks a focused button, as Space does.
   HWND focus = GetFocus();
   if ((focus == btnSearch || focus == btnOpenInFlex) && IsWindowEnabled(focus)) {
     SendMessageW(focus, BM_CLICK, 0, 0);
@@ -198,23 +202,6 @@ bool TfrmMain::OnSetCursor(HWND under, int hitTest) {
   return true;
 }
 
-void TfrmMain::OnNextDialogControl(WPARAM wParam, LPARAM lParam) {
-  if (LOWORD(lParam)) {
-    SetFocus(reinterpret_cast<HWND>(wParam));
-  } else {
-    FocusNextControl(wParam != 0);
-  }
-}
-
-void TfrmMain::OnActivate(bool inactive) {
-  if (inactive) {
-    HWND focus = GetFocus();
-    if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
-  } else if (lastFocus_ && IsWindow(lastFocus_)) {
-    SetFocus(lastFocus_);
-  }
-}
-
 void TfrmMain::OnClose() {
   TCloseAction action = TCloseAction::caHide;
   // A search that is running goes on to its end; the event loop stops after its handler returns. A
@@ -223,6 +210,10 @@ void TfrmMain::OnClose() {
     if (action != TCloseAction::caNone) application_.Terminate();
   });
   FormClose(Handle(), action);
+}
+
+LRESULT TfrmMain::Unanswered(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
+  return DefDlgProcW(window, message, wParam, lParam);
 }
 
 void TfrmMain::OnDestroyed() noexcept {
@@ -241,12 +232,6 @@ LRESULT TfrmMain::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETCURSOR:
       if (OnSetCursor(reinterpret_cast<HWND>(wParam), LOWORD(lParam))) return TRUE;
       break;
-    case WM_NEXTDLGCTL:
-      OnNextDialogControl(wParam, lParam);
-      return 0;
-    case WM_ACTIVATE:
-      OnActivate(LOWORD(wParam) == WA_INACTIVE);
-      return 0;
     case WM_CLOSE:
       OnClose();
       return 0;

@@ -10,8 +10,8 @@ constexpr char16_t kLastPath[] = u"LastPath";
 
 }  // namespace
 
-void TfrmMain::AttachStartDirectory() {
-  JvDirectoryEdit.Attach(Control(ControlId::JvDirectoryEdit), dpi_);
+void TfrmMain::BindStartDirectory(HWND window) {
+  JvDirectoryEdit.Attach(window, dpi_);
   JvDirectoryEdit.SetDialogText(kStartDirectory.DialogText);
   JvDirectoryEdit.SetInitialDir(kStartDirectory.InitialDir);
   JvDirectoryEdit.SetOnChange(

@@ -22,10 +22,6 @@ namespace {
 // Posted when a row is added to the empty list.
 constexpr UINT kSelectFirstRowMessage = WM_APP + 1;
 
-const wchar_t* Wide(std::u16string_view zeroTerminated) {
-  return reinterpret_cast<const wchar_t*>(zeroTerminated.data());
-}
-
 }  // namespace
 
 TJvListView::TJvListView() : rows_(&CompareCaptions) {}
@@ -47,9 +43,7 @@ void TJvListView::Attach(HWND listView, int dpi) {
 
 void TJvListView::Clear() {
   rows_.Clear();
-  mirroring_ = true;
-  const AtScopeExit mirrored([&] { mirroring_ = false; });
-  ListView_SetItemCountEx(Handle(), 0, 0);
+  Mirror([&] { ListView_SetItemCountEx(Handle(), 0, 0); });
 }
 
 void TJvListView::BeginUpdate() {
@@ -69,16 +63,14 @@ void TJvListView::Redraw() {
 
 void TJvListView::AppendRow(const std::u16string& filename) {
   const ResultRows::Placement placement = rows_.Append(filename);
-  {
-    mirroring_ = true;
-    const AtScopeExit mirrored([&] { mirroring_ = false; });
+  Mirror([&] {
     ListView_SetItemCountEx(Handle(), RowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-  }
-  if (placement.reordered) {
-    MirrorAll();
-  } else {
-    MirrorInsertion(placement.position);
-  }
+    if (placement.reordered) {
+      MirrorAll();
+    } else {
+      MirrorInsertion(placement.position);
+    }
+  });
   Redraw();
   if (RowCount() == 1) PostMessageW(Handle(), kSelectFirstRowMessage, 0, 0);
 }
@@ -97,8 +89,6 @@ void TJvListView::SetViewState(int index, UINT state, UINT mask) {
 // The list view keeps its selection, focus and selection mark by index: those of the rows below the
 // new one move down by one. Only the selected rows are touched, so this costs nothing per listed row.
 void TJvListView::MirrorInsertion(size_t position) {
-  mirroring_ = true;
-  const AtScopeExit mirrored([&] { mirroring_ = false; });
   const std::vector<size_t>& selected = rows_.SelectedPositions();
   const auto moved = std::upper_bound(selected.begin(), selected.end(), position);
   for (auto at = moved; at != selected.end(); ++at) SetViewState(static_cast<int>(*at - 1), 0, LVIS_SELECTED);
@@ -113,8 +103,6 @@ void TJvListView::MirrorInsertion(size_t position) {
 }
 
 void TJvListView::MirrorAll() {
-  mirroring_ = true;
-  const AtScopeExit mirrored([&] { mirroring_ = false; });
   SetViewState(-1, 0, LVIS_SELECTED);
   const int viewFocus = ListView_GetNextItem(Handle(), -1, LVNI_FOCUSED);
   if (viewFocus >= 0) SetViewState(viewFocus, 0, LVIS_FOCUSED);
@@ -128,13 +116,13 @@ void TJvListView::MirrorAll() {
 
 void TJvListView::SortByColumn(int column) {
   rows_.SortByColumn(column);
-  MirrorAll();
+  Mirror([&] { MirrorAll(); });
   Redraw();
 }
 
 void TJvListView::SetCaption(int index, const std::u16string& caption) {
   if (!rows_.SetCaption(static_cast<size_t>(index), caption)) return;
-  MirrorAll();
+  Mirror([&] { MirrorAll(); });
   Redraw();
 }
 
@@ -189,8 +177,8 @@ int TJvListView::FindCaption(const NMLVFINDITEMW& find) const {
     const int index = (start + k) % count;
     const std::u16string_view caption = rows_.Caption(static_cast<size_t>(index));
     if (caption.size() >= static_cast<size_t>(length) &&
-        CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, Wide(caption), length, find.lvfi.psz, length) ==
-            CSTR_EQUAL) {
+        CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, AsWide(caption), length, find.lvfi.psz,
+                       length) == CSTR_EQUAL) {
       return index;
     }
   }
@@ -207,7 +195,7 @@ bool TJvListView::OnNotifyReflect(const NMHDR& header, LRESULT& result) {
         const std::optional<std::u16string_view> text =
             info.item.iSubItem == 0 ? rows_.Caption(index) : rows_.Value(index, info.item.iSubItem);
         // The model's texts are zero-terminated and stay until the list is cleared.
-        info.item.pszText = const_cast<wchar_t*>(text ? Wide(*text) : L"");
+        info.item.pszText = const_cast<wchar_t*>(text ? AsWide(*text) : L"");
       }
       return true;
     }
@@ -245,7 +233,7 @@ bool TJvListView::OnNotifyReflect(const NMHDR& header, LRESULT& result) {
       const std::optional<std::u16string> caption = AcceptedEdit(info.item.pszText);
       editor_.End();
       if (rows_.EndEdit(caption)) {
-        MirrorAll();
+        Mirror([&] { MirrorAll(); });
         Redraw();
       }
       // The row's caption is the model's; the list view must not set a text of its own.
@@ -290,9 +278,10 @@ LRESULT TJvListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case kSelectFirstRowMessage:
       if (const std::optional<size_t> position = rows_.SelectFirstRow()) {
-        mirroring_ = true;
-        const AtScopeExit mirrored([&] { mirroring_ = false; });
-        SetViewState(static_cast<int>(*position), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        Mirror([&] {
+          SetViewState(static_cast<int>(*position), LVIS_SELECTED | LVIS_FOCUSED,
+                       LVIS_SELECTED | LVIS_FOCUSED);
+        });
       }
       return 0;
   }

@@ -17,6 +17,9 @@ TEST(GetFidPath, ReplacesTheLastAcqusWithFid) {
       {u"C:\\acqus-runs\\acqus\\1SLin\\acqus", u"C:\\acqus-runs\\acqus\\1SLin\\fid"},
       // Letter case counts: the parameter file itself is handed over.
       {u"C:\\data\\1SLin\\ACQUS", u"C:\\data\\1SLin\\ACQUS"},
+      // ... also below a folder named "acqus": that folder's name is never cut.
+      {u"D:\\d\\acqus\\1SLin\\ACQUS", u"D:\\d\\acqus\\1SLin\\ACQUS"},
+      {u"D:/d/acqus/1SLin/Acqus", u"D:/d/acqus/1SLin/Acqus"},
       {u"", u""},
       // At the very start there is no delimiter in front to remove.
       {u"acqus", u"acqus\\fid"},

@@ -52,7 +52,9 @@ TEST(ProgramTitle, IsTheFileNameUpToItsFirstStopWithTheRestLowerCased) {
 }
 
 TEST(ShortenToFit, KeepsAsMuchOfBothEndsAsFits) {
-  const auto atMost = [](size_t units) { return [units](std::u16string_view text) { return text.size() <= units; }; };
+  const auto atMost = [](size_t units) {
+    return [units](std::u16string_view text) { return text.size() <= units; };
+  };
   EXPECT_EQ(ShortenToFit(u"short enough", atMost(12)), u"short enough");
   // 5 units between the ends: CR LF, the ellipsis, CR LF.
   EXPECT_EQ(ShortenToFit(u"0123456789abcdef", atMost(15)), u"01234\r\n\u2026\r\nbcdef");
@@ -60,21 +62,48 @@ TEST(ShortenToFit, KeepsAsMuchOfBothEndsAsFits) {
   EXPECT_EQ(ShortenToFit(u"0123456789abcdef", atMost(1)), u"\r\n\u2026\r\n");
 }
 
-// A start directory of 32,000 characters that cannot be listed: the box still fits the screen, its
-// OK button in reach, and says which folder it was about at both ends.
-TEST_F(MainFormTest, AnErrorBoxFitsTheScreenWhateverTheLengthOfItsMessage) {
-  const std::u16string folder = u"C:\\" + std::u16string(32000, u'x');
-  application.ShowException(std::make_exception_ptr(Exception(u"Cannot list the folder '" + folder + u"': gone")));
-  const std::vector<ErrorBox> shown = boxes.Take();
-  ASSERT_EQ(shown.size(), 1u);
+// A failure about a start directory of 32,000 characters: whether the path breaks nowhere, at its
+// delimiters, or only after a very long folder name, the whole box stands on the work area, its OK
+// button in reach, and says which folder it was about at both ends; the window stays usable.
+TEST_F(MainFormTest, AnErrorBoxStandsOnTheWorkAreaWhateverItsMessage) {
+  std::u16string folders = u"C:";
+  while (folders.size() < 32000) folders += u"\\ab";
+  const struct {
+    const char* kind;
+    std::u16string folder;
+  } cases[] = {
+      {"unbroken", u"C:\\" + std::u16string(32000, u'x')},
+      {"short folders", folders},
+      {"long last folder", u"C:\\data\\" + std::u16string(30000, u'x')},
+  };
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  EXPECT_GE(shown[0].Bounds.top, work.top);
-  EXPECT_LE(shown[0].Bounds.bottom, work.bottom);
-  EXPECT_TRUE(shown[0].Text.starts_with(u"Cannot list the folder 'C:\\xxxx"));
-  EXPECT_TRUE(shown[0].Text.ends_with(u"xxxx': gone."));
-  EXPECT_NE(shown[0].Text.find(u"\r\n\u2026\r\n"), std::u16string::npos);
-  EXPECT_LT(shown[0].Text.size(), folder.size());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    application.ShowException(
+        std::make_exception_ptr(Exception(u"Cannot list the folder '" + c.folder + u"': gone")));
+    const std::vector<ErrorBox> shown = boxes.Take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_GE(shown[0].Bounds.left, work.left);
+    EXPECT_GE(shown[0].Bounds.top, work.top);
+    EXPECT_LE(shown[0].Bounds.right, work.right);
+    EXPECT_LE(shown[0].Bounds.bottom, work.bottom);
+    EXPECT_EQ(shown[0].Buttons, std::vector<std::u16string>{u"OK"});
+    EXPECT_TRUE(shown[0].Text.starts_with(u"Cannot list the folder 'C:\\"));
+    EXPECT_TRUE(shown[0].Text.ends_with(c.folder.substr(c.folder.size() - 4) + u"': gone."));
+    EXPECT_NE(shown[0].Text.find(u"\r\n\u2026\r\n"), std::u16string::npos);
+    EXPECT_LT(shown[0].Text.size(), c.folder.size());
+    EXPECT_TRUE(IsWindowEnabled(Form().Handle()));
+  }
+}
+
+// A message that fits is shown whole, in one box.
+TEST_F(MainFormTest, AnErrorBoxThatFitsShowsTheWholeMessage) {
+  const std::u16string folder = u"C:\\data\\" + std::u16string(80, u'x');
+  application.ShowException(std::make_exception_ptr(Exception(u"Cannot list the folder '" + folder + u"'")));
+  const std::vector<ErrorBox> shown = boxes.Take();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Text, u"Cannot list the folder '" + folder + u"'");
 }
 
 // Ctrl+C while another program holds the clipboard open: the list has no failure handler of its own.

@@ -136,8 +136,9 @@ TEST_F(MainFormTest, TheWindowHasItsCaptionClientAreaFrameFontAndIcon) {
   EXPECT_EQ(GetClassLongPtrW(window, GCLP_HBRBACKGROUND), static_cast<ULONG_PTR>(COLOR_BTNFACE + 1));
 
   // Every control takes the window's font, Tahoma of 8 points: 11 pixels high.
-  for (HWND control : {Form().JvDirectoryEdit.Handle(), Form().btnSearch.Handle(), Form().edSearchText.Handle(),
-                       Form().btnOpenInFlex.Handle(), List(), Form().Label1.Handle(), Form().Label2.Handle()}) {
+  for (HWND control :
+       {Form().JvDirectoryEdit.Handle(), Form().btnSearch.Handle(), Form().edSearchText.Handle(),
+        Form().btnOpenInFlex.Handle(), List(), Form().Label1.Handle(), Form().Label2.Handle()}) {
     LOGFONTW font{};
     GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof(font), &font);
     EXPECT_EQ(font.lfHeight, -11);
@@ -303,7 +304,8 @@ TEST_F(MainFormTest, SearchDisablesItselfShowsTheHourglassAndReadsTheFieldAtEach
   EXPECT_FALSE(Form().Busy());
   EXPECT_EQ(BackgroundPointer(Form().Handle()), Pointer::Arrow);
   // The fields keep their own pointer: the window leaves it to them.
-  EXPECT_FALSE(SendMessageW(Form().Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(Form().edSearchText.Handle()),
+  EXPECT_FALSE(SendMessageW(Form().Handle(), WM_SETCURSOR,
+                            reinterpret_cast<WPARAM>(Form().edSearchText.Handle()),
                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
 
   // Open stays enabled while the next search refills the list, and is off when it finds nothing.
@@ -478,6 +480,65 @@ TEST_F(MainFormTest, ClosingDuringASearchStoresAtOnceAndEndsWhenTheSearchHasEnde
   EXPECT_EQ(Captions().size(), 3u);  // the search ran to its end
   EXPECT_TRUE(IsWindowVisible(Form().Handle()));
   EXPECT_TRUE(application.Terminated());
+}
+
+// Tab and Shift+Tab move through the controls in tab order, passing over the disabled Open button,
+// and select the whole text of a field they land on; neither button becomes a default button on the
+// way, so Enter in a field clicks nothing, while Enter and Space click a focused button. The focus
+// comes back where it was when the window is activated again.
+TEST_F(MainFormTest, TheKeyboardMovesTheFocusInTabOrderAndClicksOnlyAFocusedButton) {
+  tree.Write(u"a/acqus", Acqus("x", "2024-01-01", "1"));
+  Form().SetStartDirectory(tree.Root());
+  SetWindowTextW(Form().edSearchText, L"##TITLE");
+  SetForegroundWindow(Form().Handle());
+  SetFocus(Form().JvDirectoryEdit.Handle());
+  const auto press = [&](std::initializer_list<WORD> chord) {
+    std::vector<INPUT> inputs;
+    for (WORD key : chord) inputs.push_back({INPUT_KEYBOARD, {.ki = {key, 0, 0, 0, 0}}});
+    for (auto key = std::rbegin(chord); key != std::rend(chord); ++key) {
+      inputs.push_back({INPUT_KEYBOARD, {.ki = {*key, 0, KEYEVENTF_KEYUP, 0, 0}}});
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Pump();
+    return GetFocus();
+  };
+  EXPECT_EQ(press({VK_TAB}), Form().btnSearch.Handle());
+  EXPECT_EQ(press({VK_TAB}), Form().edSearchText.Handle());
+  DWORD start = 1;
+  DWORD end = 0;
+  SendMessageW(Form().edSearchText, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+               reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 7u);
+  EXPECT_EQ(press({VK_TAB}), List());
+  EXPECT_EQ(press({VK_TAB}), Form().JvDirectoryEdit.Handle());
+  EXPECT_EQ(press({VK_SHIFT, VK_TAB}), List());
+  EXPECT_EQ(press({VK_SHIFT, VK_TAB}), Form().edSearchText.Handle());
+  for (HWND button : {Form().btnSearch.Handle(), Form().btnOpenInFlex.Handle()}) {
+    EXPECT_EQ(GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK, BS_COMMANDLINK);
+  }
+  press({VK_RETURN});
+  EXPECT_TRUE(Captions().empty()) << "Enter in the search text field";
+
+  SetFocus(Form().btnSearch);
+  press({VK_RETURN});
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{tree.Path(u"a/acqus")}) << "Enter on Search";
+  Form().JvListView1.Clear();
+  SetFocus(Form().btnSearch);
+  press({VK_SPACE});
+  EXPECT_EQ(Captions(), std::vector<std::u16string>{tree.Path(u"a/acqus")}) << "Space on Search";
+
+  SetFocus(Form().edSearchText);
+  HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                               nullptr, nullptr);
+  SetForegroundWindow(other);
+  SetActiveWindow(other);
+  Pump();
+  SetForegroundWindow(Form().Handle());
+  SetActiveWindow(Form().Handle());
+  Pump();
+  EXPECT_EQ(GetFocus(), Form().edSearchText.Handle());
+  DestroyWindow(other);
 }
 
 }  // namespace

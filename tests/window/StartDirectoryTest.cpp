@@ -10,6 +10,7 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -234,6 +235,46 @@ TEST_F(StartDirectoryFieldTest, DropsAndTheBrowserSetTheSearchRoot) {
   EXPECT_EQ(form_->JvDirectoryEdit.Text(), run1);
   EXPECT_EQ(form_->JvSearchFiles1.RootDirectory, run1);
   EXPECT_EQ(GetFocus(), field_);
+}
+
+// The field's pixels left of its folder button, as it paints itself now.
+std::vector<COLORREF> FieldPixels(HWND field, HWND button) {
+  RedrawWindow(field, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT client;
+  RECT buttonBounds;
+  GetClientRect(field, &client);
+  GetWindowRect(button, &buttonBounds);
+  MapWindowPoints(nullptr, field, reinterpret_cast<POINT*>(&buttonBounds), 2);
+  const ScopedGetDC dc(field);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < buttonBounds.left; ++x) pixels.push_back(GetPixel(dc.Get(), x, y));
+  }
+  return pixels;
+}
+
+// Wine's edit draws a long text blank once it has lost the focus, unless it keeps drawing the
+// selection; a selection made while it had the focus is still not shown after it has lost it.
+TEST_F(StartDirectoryFieldTest, ALongStartDirectoryStaysVisibleWithoutTheFocusAndShowsNoSelection) {
+  for (const size_t length : {100u, 700u, 32000u}) {
+    std::u16string path = u"C:\\data";
+    while (path.size() < length) path += u"\\run1";
+    path.resize(length);
+    form_->SetStartDirectory(path);
+    SetForegroundWindow(form_->Handle());
+    SetFocus(field_);
+    SendMessageW(field_, EM_SETSEL, 0, -1);
+    application_.ProcessMessages();
+    SetFocus(form_->btnSearch);
+    application_.ProcessMessages();
+
+    const std::vector<COLORREF> pixels = FieldPixels(field_, form_->JvDirectoryEdit.Button());
+    const auto text = std::count(pixels.begin(), pixels.end(), GetSysColor(COLOR_WINDOWTEXT));
+    const auto highlight = std::count(pixels.begin(), pixels.end(), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_GT(text, 20) << length << " characters";
+    EXPECT_EQ(highlight, 0) << length << " characters";
+    EXPECT_EQ(form_->JvDirectoryEdit.Text(), path);
+  }
 }
 
 }  // namespace

@@ -13,16 +13,17 @@
 
 #include "ComPtr.h"
 #include "FlexAnalysis_TLB.h"
-#include "ProcessingEventSink.h"
 
 namespace quillmere {
+
+class ProcessingEventSink;
 
 class TApplication_FA {
  public:
   using TCommitProcessedAnalysesEvent =
       std::function<void(TApplication_FA& Sender, const VARIANT& vAnalysisIDs)>;
 
-  TApplication_FA() = default;
+  TApplication_FA();
   // The event sink points back here, so the link stays where it was made.
   TApplication_FA(const TApplication_FA&) = delete;
   TApplication_FA& operator=(const TApplication_FA&) = delete;
@@ -52,6 +53,8 @@ class TApplication_FA {
   // Cancels the subscription and drops the reference, so that the next call connects anew. For a
   // server that has gone away: the calls on it are tried and their failures ignored.
   void Disconnect() noexcept;
+  // flexAnalysis's point for its processing events, or null where it offers none.
+  ComPtr<IConnectionPoint> EventPoint() const noexcept;
   void Subscribe() noexcept;
   void Unsubscribe() noexcept;
 

@@ -49,9 +49,10 @@ class ComPtr {
   }
   T* Detach() noexcept { return std::exchange(pointer_, nullptr); }
 
+  // Asks for the interface U, by U's own interface id, so that the id and the type cannot disagree.
   template <class U>
-  HRESULT As(REFIID iid, ComPtr<U>& out) const noexcept {
-    return pointer_->QueryInterface(iid, out.PutVoid());
+  HRESULT As(ComPtr<U>& out) const noexcept {
+    return pointer_->QueryInterface(__uuidof(U), out.PutVoid());
   }
 
  private:

@@ -21,8 +21,9 @@ class SpectrumRowView {
   ~SpectrumRowView() = default;
 };
 
-// The path to open for a row's caption: the last "acqus" (exact case) and the delimiter before it
-// are cut out and "\fid" is appended; a caption without "acqus" is returned unchanged.
+// The path to open for a row's caption: the last "acqus" (exact case) of its file name and the
+// delimiter before it are cut out and "\fid" is appended; a caption whose file name holds no "acqus"
+// is returned unchanged, even where a folder above it is named so.
 std::u16string GetFidPath(std::u16string_view caption);
 
 // Makes flexAnalysis visible (connecting, or reconnecting once to a server that has gone away),

@@ -85,6 +85,7 @@ inline bool FreeBstr(BSTR text) noexcept {
   SysFreeString(text);
   return true;
 }
+inline bool Unhook(HHOOK hook) noexcept { return UnhookWindowsHookEx(hook) != FALSE; }
 inline bool FinishDrop(HDROP drop) noexcept {
   DragFinish(drop);
   return true;
@@ -108,6 +109,7 @@ using UniqueLocal = UniqueAny<HLOCAL, &detail::FreeLocal>;
 template <typename Pointer>
 using UniqueCoTaskMem = UniqueAny<Pointer, &detail::FreeCoTaskMem>;
 using UniqueBstr = UniqueAny<BSTR, &detail::FreeBstr>;
+using UniqueHook = UniqueAny<HHOOK, &detail::Unhook>;
 // The files of a drop, which its receiver must free.
 using UniqueDrop = UniqueAny<HDROP, &detail::FinishDrop>;
 

@@ -13,7 +13,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "AtScopeExit.h"
+#include "OpenInFlex.h"
 #include "ResultRow.h"
 #include "ResultRows.h"
 #include "Search.h"
@@ -21,7 +24,9 @@
 
 namespace quillmere {
 
-class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSink {
+class TJvListView final : public quillmere::Wnd,
+                          public quillmere::SpectrumRowSink,
+                          public quillmere::SpectrumRowView {
  public:
   TJvListView();
 
@@ -41,10 +46,12 @@ class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSi
   void AppendRow(const std::u16string& filename) override;
   void AddValue(const std::u16string& value) override;
 
-  // By display index, 0 the top row.
-  int RowCount() const noexcept { return static_cast<int>(rows_.Count()); }
-  bool Selected(int index) const { return rows_.Selected(static_cast<size_t>(index)); }
-  std::u16string Caption(int index) const { return std::u16string(rows_.Caption(static_cast<size_t>(index))); }
+  // SpectrumRowView, what opening reads: by display index, 0 the top row.
+  int RowCount() const noexcept override { return static_cast<int>(rows_.Count()); }
+  bool Selected(int index) const override { return rows_.Selected(static_cast<size_t>(index)); }
+  std::u16string Caption(int index) const override {
+    return std::u16string(rows_.Caption(static_cast<size_t>(index)));
+  }
   ResultRow Row(int index) const { return rows_.Row(static_cast<size_t>(index)); }
   const ResultRows& Rows() const noexcept { return rows_; }
 
@@ -76,8 +83,15 @@ class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSi
   int FindCaption(const NMLVFINDITEMW& find) const;
   std::optional<std::u16string> AcceptedEdit(const wchar_t* notifiedText) const;
 
-  // The list view's count, selection and focus made the model's again: after a row was inserted at
-  // position (the rows below it moved down by one), or after the rows were reordered.
+  // Makes a change of the list view's own, whose notifications are not the user's gestures.
+  template <typename Change>
+  void Mirror(Change change) {
+    const bool outer = std::exchange(mirroring_, true);
+    const AtScopeExit restored([&] { mirroring_ = outer; });
+    change();
+  }
+  // Inside Mirror: the list view's selection and focus made the model's again, after a row was
+  // inserted at position (the rows below it moved down by one), or after the rows were reordered.
   void MirrorInsertion(size_t position);
   void MirrorAll();
   void SetViewState(int index, UINT state, UINT mask);
@@ -86,7 +100,7 @@ class TJvListView final : public quillmere::Wnd, public quillmere::SpectrumRowSi
 
   ResultRows rows_;
   CaptionEditor editor_;
-  int updateDepth_ = 0;    // nesting of BeginUpdate
+  int updateDepth_ = 0;     // nesting of BeginUpdate
   bool mirroring_ = false;  // the list view's notifications of our own changes are not the user's
 };
 

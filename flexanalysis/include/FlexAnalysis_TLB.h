@@ -5,9 +5,9 @@
 #pragma once
 
 #include <windows.h>
-#include <ole2.h>
 #include <oaidl.h>
 #include <ocidl.h>
+#include <ole2.h>
 
 #include "FlexAnalysis_h.h"
 

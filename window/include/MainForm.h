@@ -16,6 +16,7 @@
 
 #include <array>
 #include <string>
+#include <tuple>
 
 #include "Controls.h"
 #include "DirectoryEdit.h"
@@ -50,7 +51,6 @@ class TfrmMain final : public quillmere::Wnd {
   // Runs FormShow, then shows the window with the focus in the first control.
   void Show(int showCommand);
 
-  HWND Control(ControlId id) const noexcept { return GetDlgItem(Handle(), static_cast<int>(id)); }
   static int ScreenDpi() noexcept;
 
   void SetStartDirectory(const std::u16string& path);
@@ -68,11 +68,11 @@ class TfrmMain final : public quillmere::Wnd {
 
   // Controls and components, named as in the window's description.
   TJvDirectoryEdit JvDirectoryEdit;
-  quillmere::Button btnSearch;
-  quillmere::Control edSearchText;
-  quillmere::Button btnOpenInFlex;
-  quillmere::Control Label1;
-  quillmere::Control Label2;
+  Button btnSearch;
+  Control edSearchText;
+  Button btnOpenInFlex;
+  Control Label1;
+  Control Label2;
   TJvListView JvListView1;
   TJvSearchFiles JvSearchFiles1;
   TJvAppRegistryStorage JvAppRegistryStorage1{kStartDirectory.StorageRoot};
@@ -80,9 +80,23 @@ class TfrmMain final : public quillmere::Wnd {
 
  private:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The system's dialog manager: the focus moved by Tab and the arrows (the text of a field it lands
+  // on selected) and kept while the window is inactive; no button is the default, so Enter in a
+  // field clicks nothing.
+  LRESULT Unanswered(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept override;
   void OnDestroyed() noexcept override;
+  // The description of the window's controls, each row with the member below that binds it.
+  static const std::array<ControlDescription, 7> kControls;
   void CreateControls();
-  void AttachStartDirectory();
+  void BindStartDirectory(HWND window);
+  void BindSearchButton(HWND window);
+  void BindSearchText(HWND window);
+  void BindOpenButton(HWND window);
+  void BindList(HWND window);
+  template <Control TfrmMain::*Member>
+  void BindControl(HWND window) {
+    (this->*Member).Attach(window);
+  }
   void SetClientSize();
   void LayOut(SIZE clientSize);
   RECT DesignBounds(const ControlDescription& control, HWND child) const;
@@ -93,10 +107,7 @@ class TfrmMain final : public quillmere::Wnd {
   void SetBusy(bool busy);
   void OnCommand(int id);
   bool OnSetCursor(HWND under, int hitTest);
-  void OnNextDialogControl(WPARAM wParam, LPARAM lParam);
-  void OnActivate(bool inactive);
   void OnClose();
-  void FocusNextControl(bool previous);
 
   TApplication& application_;
   const int dpi_;
@@ -104,10 +115,14 @@ class TfrmMain final : public quillmere::Wnd {
   UniqueFont font_;
   UniqueIcon icon_;
   UniqueIcon smallIcon_;
-  // Each control's place in the designed client area, scaled; LayOut anchors from these.
-  std::array<RECT, kControls.size()> designBounds_{};
+  // Each control's window and its place in the designed client area, scaled; LayOut anchors from
+  // these.
+  struct PlacedControl {
+    HWND window = nullptr;
+    RECT designBounds{};
+  };
+  std::array<PlacedControl, std::tuple_size_v<decltype(kControls)>> placed_{};
   bool busy_ = false;
-  HWND lastFocus_ = nullptr;
 };
 
 }  // namespace quillmere

@@ -11,8 +11,11 @@ namespace quillmere {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
-inline const wchar_t* AsWide(const std::u16string& text) noexcept {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
+// The text's units as wchar_t, in place. Zero-terminated where the text is: a std::u16string, or a
+// view of a whole zero-terminated text (the list's pooled texts); a view into the middle of a text
+// is not, and suits only calls that take a length.
+inline const wchar_t* AsWide(std::u16string_view text) noexcept {
+  return reinterpret_cast<const wchar_t*>(text.data());
 }
 inline std::wstring ToWide(std::u16string_view text) {
   return {reinterpret_cast<const wchar_t*>(text.data()), text.size()};

@@ -52,8 +52,10 @@ class Wnd {
 
   // Every message that is not reflected; the base passes it on.
   virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
-  // What the window's own procedure (or DefWindowProcW) answers.
+  // What the window's own procedure (or, for a window of Thunk's class, Unanswered) answers.
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+  // The default procedure of a window of Thunk's class, WM_NCDESTROY included: DefWindowProcW.
+  virtual LRESULT Unanswered(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
   // The messages reflected from the parent; each returns whether it answered.
   virtual bool OnCommandReflect(WORD code, LRESULT& result);

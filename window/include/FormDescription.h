@@ -1,6 +1,7 @@
 // The main window's description in one place: the window's own settings and one row per control
-// with its name, class and style, position and size at 96 dots per inch, anchors, text and initial
-// state. The rows stand in tab order, which is the order the controls are created in.
+// with its name, class and style, position and size at 96 dots per inch, anchors, text, initial
+// state and the form's member that takes the made window over. The rows (TfrmMain::kControls) stand
+// in tab order, which is the order the controls are created in.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +13,8 @@
 #include "RowText.h"
 
 namespace quillmere {
+
+class TfrmMain;
 
 enum class ControlId : int {
   // Numbered above IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc.
@@ -42,6 +45,8 @@ struct ControlDescription {
   unsigned Anchors;
   const wchar_t* Text;
   bool Enabled;
+  // Binds the made window to its control object and wires the control's events.
+  void (TfrmMain::*Bind)(HWND window);
 };
 
 struct FormDescription {
@@ -54,7 +59,6 @@ struct FormDescription {
 };
 
 extern const FormDescription kForm;
-extern const std::array<ControlDescription, 7> kControls;
 
 // The result list's columns: header caption and width at 96 dots per inch. The captions are those
 // of the rows' text (kColumnCaptions), so that the list and its copies head their columns alike.
