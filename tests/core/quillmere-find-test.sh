@@ -195,6 +195,14 @@ else
     printf '##$POLARI= %d\r\n' $((i % 2)) >"$folder/acqus"
     expected+="${folder/#$work/$start}/acqus"$'\t\t\t'"$( ((i % 2)) && echo positive || echo negative)"$'\r\n'
   done
+  # The limit counts every process and thread of the user on the machine, so as root the search runs
+  # as a user that has none: nobody may have some of its own (a daemon's, another test's), which would
+  # leave the search no thread and its leak checker no room to end (seen: exit 1).
+  if [ "$(id -u)" = 0 ]; then
+    uid=$((61000 + $$ % 3000))
+    while pgrep -U "$uid" >/dev/null; do uid=$((uid + 1)); done
+    runner="setpriv --reuid=$uid --regid=nogroup --clear-groups"
+  fi
   runner="$runner prlimit --nproc=4"
   check few-threads 0 "$expected" "" "$start/few" polari
   runner=
