@@ -59,14 +59,18 @@ set_start_directory() {
   reg add 'HKCU\Software\Quillmere' /v LastPath /t REG_SZ /d "$1" /f
 }
 
+found_window=""
+window_shown() { found_window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$found_window" ]; }
 wait_for_window() {  # caption pattern; prints the window id
-  local id=""
-  for _ in $(seq 150); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$id" ] && break
-    sleep 0.2
-  done
-  [ -n "$id" ] || { echo "screenshots: no window '$1' appeared" >&2; exit 1; }
-  echo "$id"
+  wait_until window_shown "$1" || { echo "screenshots: no window '$1' appeared" >&2; exit 1; }
+  echo "$found_window"
+}
+
+# The list's rows, once it shows some and two looks a second apart agree.
+rows_settled() {
+  local before
+  before=$(wine_run "$probe" rows 'Quillmere - ' 2>/dev/null) && [ -n "$before" ] && sleep 1 &&
+    [ "$(wine_run "$probe" rows 'Quillmere - ' 2>/dev/null)" = "$before" ]
 }
 
 # The windows on the desktop, cut to the smallest box that holds them all with a margin of the
@@ -109,11 +113,10 @@ close_window() {  # window-id: a click on the close button at the title bar's ri
   xdotool mousemove --window "$1" $((width - client_x - 9)) $((client_y / 2 + 2)) click 1
 }
 
+quillmere_gone() { ! xdotool search --name '^Quillmere - ' >/dev/null 2>&1; }
 close_quillmere() {
   close_window "$main"
-  for _ in $(seq 50); do xdotool search --name '^Quillmere - ' >/dev/null 2>&1 || return 0; sleep 0.2; done
-  echo "screenshots: the main window did not close" >&2
-  exit 1
+  wait_until quillmere_gone || { echo "screenshots: the main window did not close" >&2; exit 1; }
 }
 
 # 1. A search for a text in the comments.
@@ -122,7 +125,7 @@ start_quillmere
 click 'Edit@Search for:'
 xdotool type --delay 40 "coli"
 click Button=Search
-sleep 3
+wait_until rows_settled || { echo "screenshots: the search showed no rows" >&2; exit 1; }
 xdotool mousemove --window "$main" 700 330
 shoot_window "$main" search.png
 
