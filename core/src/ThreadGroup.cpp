@@ -10,7 +10,7 @@ size_t ThreadGroup::Start(size_t count, const std::function<void()>& body) {
   try {
     threads_.reserve(threads_.size() + count);
     for (; started < count; ++started) threads_.emplace_back(body);
-  } catch (const std::exception&) { throw;
+  } catch (const std::exception&) {
     // std::system_error when the system refuses a thread, std::bad_alloc when memory runs out.
   }
   return started;
