@@ -13,9 +13,11 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "AllocationProbe.h"
+#include "Moment.h"
 #include "ReadAhead.h"
 
 namespace quillmere {
@@ -273,44 +275,50 @@ TEST(ReadAheadTest, WorkersReadOnlyOnceReadsWait) {
 // A file system that has run out of descriptors while the workers hold some: a read on a worker fails
 // (every one, or every other one, so that the bytes read ahead fill the window and workers wait for
 // room), and so does the caller's own while any worker reads. The caller still gets every file, as it
-// would reading them all itself.
+// would reading them all itself. The moment is set, whatever the threads' speed: the first file is
+// larger than the window, so the caller reads it itself, and that read waits until a worker is inside
+// a read, which waits until the caller's has been refused.
 TEST(ReadAheadTest, ReadsThatFailForWantOfWhatTheWorkersHoldOnlyMeanLessReadingAhead) {
   for (const bool everyOther : {false, true}) {
     SCOPED_TRACE(everyOther ? "every other read on a worker fails" : "every read on a worker fails");
     const std::thread::id caller = std::this_thread::get_id();
     std::mutex mutex;
     size_t readingOnWorkers = 0;
-    std::atomic<size_t> failed = 0;
+    bool callerHasRead = false;
+    Moment workerReads, callerRefused;
     {
-      ReadAhead reading(300, PathOf, [](const std::u16string&) { return 1000; },
-                        [&](const std::u16string& path) {
-                          if (std::this_thread::get_id() != caller) {
-                            {
-                              const std::lock_guard lock(mutex);
-                              ++readingOnWorkers;
-                            }
-                            std::this_thread::sleep_for(microseconds(100));
-                            const std::lock_guard lock(mutex);
-                            --readingOnWorkers;
-                            if (everyOther && IndexOf(path) % 2 == 0) return std::string(1000, 'x');
-                            ++failed;
-                            throw std::runtime_error("Too many open files");
-                          }
-                          const std::lock_guard lock(mutex);
-                          if (readingOnWorkers > 0) {
-                            ++failed;
-                            throw std::runtime_error("Too many open files");
-                          }
-                          return std::string(1000, 'x');
-                        },
-                        {8, 64, 2500, {}});
+      ReadAhead reading(
+          300, PathOf, [](const std::u16string& path) { return path == PathOf(0) ? 10000 : 1000; },
+          [&](const std::u16string& path) {
+            const size_t size = path == PathOf(0) ? 10000 : 1000;
+            if (std::this_thread::get_id() != caller) {
+              {
+                const std::lock_guard lock(mutex);
+                ++readingOnWorkers;
+              }
+              workerReads.Happen();
+              callerRefused.Await();
+              const std::lock_guard lock(mutex);
+              --readingOnWorkers;
+              if (everyOther && IndexOf(path) % 2 == 0) return std::string(size, 'x');
+              throw std::runtime_error("Too many open files");
+            }
+            if (!std::exchange(callerHasRead, true)) workerReads.Await();
+            const std::lock_guard lock(mutex);
+            if (readingOnWorkers > 0) {
+              callerRefused.Happen();
+              throw std::runtime_error("Too many open files");
+            }
+            return std::string(size, 'x');
+          },
+          {8, 64, 2500, {}});
       for (size_t i = 0; i < 300; ++i) {
         const ReadAhead::File file = reading.TakeNext();
         ASSERT_EQ(file.path, PathOf(i));
-        ASSERT_EQ(file.bytes.size(), 1000u);
+        ASSERT_EQ(file.bytes.size(), i == 0 ? 10000u : 1000u);
       }
     }
-    EXPECT_GT(failed, 0u);
+    EXPECT_TRUE(callerRefused.Happened()) << "the caller's own read never met a worker's";
   }
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "AllocationProbe.h"
+#include "Moment.h"
 #include "Errors.h"
 #include "ReferenceWalk.h"
 #include "WalkBothWays.h"
@@ -426,6 +427,62 @@ TEST(WalkTreeTest, ListingsThatFailForWantOfWhatTheThreadsHoldOnlyMeanLessListin
     RefusesOnWorkers refusing(tree);
     ExpectSameWalk(reference, WalkTree(u"R", refusing, kManyThreads, {}));
     EXPECT_GT(refusing.Refused(), 0u) << "no worker listed";
+  }
+}
+
+// The walk's own listing that fails while a worker lists, for want of descriptors the worker holds, is
+// made again once the workers have paused, and then succeeds. The moment is set, whatever the
+// threads' speed: the workers are refused R/f, so the walk lists it itself; its first listing of it
+// waits until a worker is inside the listing of R/g, which waits until the walk's has been refused.
+TEST(WalkTreeTest, OwnListingThatFailsWhileAWorkerListsIsMadeAgain) {
+  class Lister final : public DirectoryLister {
+   public:
+    explicit Lister(FakeTree& tree) : tree_(tree) {}
+    ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                       DirectoryEntrySink& sink) override {
+      const bool onWorker = std::this_thread::get_id() != walker_;
+      if (directory == kF && onWorker) return {ListingOutcome::kFailed, u"Too many open files"};
+      if (directory == kF) {
+        if (!firstOwnDone_.exchange(true)) workerInG_.Await();
+        if (inG_ > 0) {
+          refused_.Happen();
+          return {ListingOutcome::kFailed, u"Too many open files"};
+        }
+      }
+      if (directory == kG && onWorker) {
+        ++inG_;
+        workerInG_.Happen();
+        refused_.Await();
+        --inG_;
+      }
+      return tree_.List(directory, prefix, sink);
+    }
+    std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
+      return tree_.Identify(path);
+    }
+    const std::u16string kF = u"R" + std::u16string(1, kPathDelimiter) + u"f";
+    const std::u16string kG = u"R" + std::u16string(1, kPathDelimiter) + u"g";
+    Moment refused_;
+
+   private:
+    FakeTree& tree_;
+    const std::thread::id walker_ = std::this_thread::get_id();
+    std::atomic<bool> firstOwnDone_ = false;
+    std::atomic<int> inG_ = 0;
+    Moment workerInG_;
+  };
+  FakeTree tree;
+  tree.directories.resize(3);
+  tree.directories[0].entries = {{u"f", true, false, false, 1}, {u"g", true, false, false, 2}};
+  tree.directories[1].entries = {{u"acqus", false, false, false, 0}};
+  tree.directories[2].entries = {{u"acqus", false, false, false, 0}};
+  const WalkResult reference = WalkOneThread(u"R", tree);
+  ASSERT_EQ(reference.files.Size(), 2u);
+  for (const size_t threads : {size_t{1}, kManyThreads}) {
+    SCOPED_TRACE(::testing::Message() << threads << " threads");
+    Lister lister(tree);
+    ExpectSameWalk(reference, WalkTree(u"R", lister, threads, {}));
+    EXPECT_TRUE(lister.refused_.Happened()) << "the walk's own listing never met the worker's";
   }
 }
 
