@@ -24,6 +24,7 @@ thread_local unsigned allocations = 0;
 std::atomic<unsigned> failEvery{0};
 std::atomic<std::thread::id> exempt;
 std::atomic<size_t> held{0}, peak{0};
+std::atomic<size_t> failedOnOthers{0};
 
 void* Allocate(std::size_t size) {
   if (failNext) {
@@ -32,6 +33,7 @@ void* Allocate(std::size_t size) {
   }
   if (const unsigned every = failEvery.load(std::memory_order_relaxed);
       every > 0 && ++allocations % every == 0 && std::this_thread::get_id() != exempt.load()) {
+    ++failedOnOthers;
     throw std::bad_alloc();
   }
   void* memory = std::malloc(size ? size : 1);
@@ -65,8 +67,11 @@ void FailNextAllocationOnThisThread() { failNext = true; }
 
 FailingOtherThreads::FailingOtherThreads(unsigned every) {
   exempt = std::this_thread::get_id();
+  failedOnOthers = 0;
   failEvery = every;
 }
+
+size_t FailingOtherThreads::Failed() const { return failedOnOthers; }
 
 FailingOtherThreads::~FailingOtherThreads() { failEvery = 0; }
 

@@ -18,6 +18,8 @@ class FailingOtherThreads {
   FailingOtherThreads(const FailingOtherThreads&) = delete;
   FailingOtherThreads& operator=(const FailingOtherThreads&) = delete;
   ~FailingOtherThreads();
+  // How many allocations it has failed so far.
+  size_t Failed() const;
 };
 
 // The most bytes held through operator new at once, beyond those held at its construction.

@@ -356,6 +356,52 @@ TEST(WalkTreeTest, AllocationFailuresOnTheThreadsOnlyMeanLessListingAhead) {
   }
 }
 
+// Every allocation on the cache's threads fails: a worker that takes a folder and cannot list it
+// leaves it to the walk, and nothing it does between taking the folder and listing it may allocate
+// (an allocation that failed there would end the program). The moment is set: the walk's own
+// listings below R wait until a worker has taken a folder and failed.
+TEST(WalkTreeTest, WorkersWhoseEveryAllocationFailsLeaveEveryFolderToTheWalk) {
+  class Lister final : public DirectoryLister {
+   public:
+    Lister(FakeTree& tree, const FailingOtherThreads& failing) : tree_(tree), failing_(failing) {}
+    ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                       DirectoryEntrySink& sink) override {
+      if (directory != u"R" && !waited_) {
+        waited_ = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (failing_.Failed() == 0 && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return tree_.List(directory, prefix, sink);
+    }
+    std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
+      return tree_.Identify(path);
+    }
+
+   private:
+    FakeTree& tree_;
+    const FailingOtherThreads& failing_;
+    bool waited_ = false;  // the walk's own thread alone lists here
+  };
+  std::mt19937 random(20261219);
+  FakeTree tree = RandomTree(random, {300, 0.0, 0.0});
+  ASSERT_GE(tree.directories[0].entries.size(), 2u);
+  const WalkResult reference = WalkOneThread(u"R", tree);
+  for (const size_t threads : {size_t{1}, kManyThreads}) {
+    SCOPED_TRACE(::testing::Message() << threads << " threads");
+    WalkResult walk;
+    size_t failed;
+    {
+      const FailingOtherThreads failing(1);
+      Lister lister(tree, failing);
+      walk = WalkTree(u"R", lister, threads, {});
+      failed = failing.Failed();
+    }
+    ExpectSameWalk(reference, walk);
+    EXPECT_GT(failed, 0u) << "no worker took a folder";
+  }
+}
+
 // A file system that has run out of descriptors while the cache's threads hold some: a listing fails
 // with "Too many open files" whenever another one is open, or, for a third of the folders, whenever
 // a worker makes it. The walk still gives the walk of one thread, whose listings never meet another.
