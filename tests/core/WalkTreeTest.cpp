@@ -534,8 +534,9 @@ TEST(WalkTreeTest, OwnListingThatFailsWhileAWorkerListsIsMadeAgain) {
 
 // Folders below a link inside a worker's batch are listed ahead too, though the worker that made the
 // batch skipped the link. R lists a0, then b; b lists p0 to p4, big (a link), p5 to p9. The moment is
-// set: R/a0 is listed only once a worker lists R/b, so the walk takes b's listings as a worker's
-// batch; the walk's own first listing below big waits until a worker lists a folder there.
+// set in the walk that tells identities (the first ends at the link): R/a0 is listed only once a
+// worker lists R/b, so the walk takes b's listings as a worker's batch; the walk's own first listing
+// below big waits until a worker lists a folder there.
 TEST(WalkTreeTest, FoldersBelowALinkInAWorkersBatchAreListedAhead) {
   class Lister final : public DirectoryLister {
    public:
@@ -544,6 +545,7 @@ TEST(WalkTreeTest, FoldersBelowALinkInAWorkersBatchAreListedAhead) {
                        DirectoryEntrySink& sink) override {
       const bool onWorker = std::this_thread::get_id() != walker_;
       const std::u16string d(1, kPathDelimiter);
+      if (!identifying_) return tree_.List(directory, prefix, sink);
       if (directory == u"R" + d + u"a0") workerListsB_.Await();
       if (directory == u"R" + d + u"b" && onWorker) workerListsB_.Happen();
       if (directory.starts_with(u"R" + d + u"b" + d + u"big" + d)) {
@@ -556,6 +558,7 @@ TEST(WalkTreeTest, FoldersBelowALinkInAWorkersBatchAreListedAhead) {
       return tree_.List(directory, prefix, sink);
     }
     std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
+      identifying_ = true;  // before every listing of the second walk
       return tree_.Identify(path);
     }
     Moment WorkerBelowTheLink;
@@ -565,6 +568,7 @@ TEST(WalkTreeTest, FoldersBelowALinkInAWorkersBatchAreListedAhead) {
     const std::thread::id walker_ = std::this_thread::get_id();
     Moment workerListsB_;
     std::atomic<bool> waitedBelowTheLink_ = false;
+    std::atomic<bool> identifying_ = false;
   };
   FakeTree tree;
   tree.directories.resize(3);
