@@ -39,11 +39,16 @@ void* Run(void* body) {
 
 // Every thread allocates from the main arena: none reserves an arena's 64 MB of address space for
 // itself, and what a worker frees goes back to one place. Measured no slower than arenas of their own
-// (BENCHMARKS.md, "Thread counts").
+// (BENCHMARKS.md, "Thread counts"). A file's bytes beyond the threshold are mapped for themselves
+// and unmapped when let go (glibc would otherwise raise the threshold after the first large file,
+// and the files read ahead then leave holes in the heap that a later large file cannot use).
 void LimitArenas() {
 #ifdef __GLIBC__
   static std::once_flag once;
-  std::call_once(once, [] { mallopt(M_ARENA_MAX, kMallocArenas); });
+  std::call_once(once, [] {
+    mallopt(M_ARENA_MAX, kMallocArenas);
+    mallopt(M_MMAP_THRESHOLD, kMallocMapThreshold);
+  });
 #endif
 }
 

@@ -16,5 +16,6 @@ inline constexpr size_t kWorkerStackBytes = size_t{256} << 10;
 
 // glibc's malloc arenas for the whole process (WorkerThreadPosix.cpp).
 inline constexpr int kMallocArenas = 1;
+inline constexpr int kMallocMapThreshold = 256 * 1024;
 
 }  // namespace quillmere

@@ -150,6 +150,13 @@ bool ReadAhead::OutOfMemory(const std::exception_ptr& failure) {
   }
 }
 
+bool ReadAhead::GiveUpWorkers() {
+  std::unique_lock lock(mutex_);
+  if (!hasWorkers_) return false;
+  GiveUpWorkers(lock);
+  return true;
+}
+
 void ReadAhead::GiveUpWorkers(std::unique_lock<std::mutex>& lock) {
   stop_ = true;
   lock.unlock();

@@ -63,6 +63,9 @@ class ReadAhead {
   // The next file of the list with its content, or a throw of what reading it threw. Call at most
   // count times.
   File TakeNext();
+  // Joins the workers for good and lets go of what they read ahead, for room that the caller needs;
+  // returns whether there were any. The caller reads every file itself from then on.
+  bool GiveUpWorkers();
 
  private:
   struct Slot {
@@ -79,7 +82,7 @@ class ReadAhead {
   // Reads the index-th file on the caller's thread (its path too, unless a worker has told it).
   void ReadHere(size_t index, File& file);
   static bool OutOfMemory(const std::exception_ptr& failure);
-  // With mutex_ held by lock: joins the workers for good and drops what they read ahead.
+  // With mutex_ held by lock: GiveUpWorkers.
   void GiveUpWorkers(std::unique_lock<std::mutex>& lock);
 
   const size_t count_;

@@ -20,6 +20,7 @@
 namespace {
 
 thread_local bool failNext = false;
+thread_local size_t failNextOfAtLeast = 0;  // 0: none
 thread_local unsigned allocations = 0;
 std::atomic<unsigned> failEvery{0};
 std::atomic<std::thread::id> exempt;
@@ -29,6 +30,10 @@ std::atomic<size_t> failedOnOthers{0};
 void* Allocate(std::size_t size) {
   if (failNext) {
     failNext = false;
+    throw std::bad_alloc();
+  }
+  if (failNextOfAtLeast > 0 && size >= failNextOfAtLeast) {
+    failNextOfAtLeast = 0;
     throw std::bad_alloc();
   }
   if (const unsigned every = failEvery.load(std::memory_order_relaxed);
@@ -64,6 +69,8 @@ void Release(void* memory) noexcept {
 namespace quillmere {
 
 void FailNextAllocationOnThisThread() { failNext = true; }
+
+void FailNextAllocationOfAtLeast(size_t bytes) { failNextOfAtLeast = bytes; }
 
 FailingOtherThreads::FailingOtherThreads(unsigned every) {
   exempt = std::this_thread::get_id();
