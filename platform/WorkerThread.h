@@ -1,7 +1,8 @@
 // A thread for the core's workers, light on address space: a small stack (the system's default
 // reserves 8 MB on Linux, 2 MB on Windows, which a search of 70 threads pays for in room that a
-// large file needs), and, on glibc, the threads share the process's few malloc arenas instead of
-// reserving 64 MB of address space each for one of their own, which outlives its thread.
+// large file needs), and, on glibc under a limit on address space, the threads share the process's
+// one malloc arena instead of reserving 64 MB of address space each for one of their own, which
+// outlives its thread.
 #pragma once
 
 #include <functional>

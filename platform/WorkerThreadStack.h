@@ -14,7 +14,8 @@ inline constexpr size_t kWorkerStackBytes = size_t{2} << 20;
 inline constexpr size_t kWorkerStackBytes = size_t{256} << 10;
 #endif
 
-// glibc's malloc arenas for the whole process (WorkerThreadPosix.cpp).
+// glibc's malloc arenas and mapping threshold for the whole process under a limit on address space
+// (WorkerThreadPosix.cpp).
 inline constexpr int kMallocArenas = 1;
 inline constexpr int kMallocMapThreshold = 256 * 1024;
 
