@@ -42,8 +42,8 @@ ReadAhead::~ReadAhead() {
 }
 
 bool ReadAhead::CanClaim() const {
-  return !paused_ && awaitingRoom_ == 0 && gauge_.Waiting() && nextClaim_ < count_ &&
-         nextClaim_ < next_ + slots_.size() && held_ < limits_.bytes;
+  return !paused_ && awaitingRoom_ == 0 && nextClaim_ < count_ && nextClaim_ < next_ + slots_.size() &&
+         held_ < limits_.bytes;
 }
 
 bool ReadAhead::Fits(uint64_t size) const { return size <= limits_.bytes - std::min(held_, limits_.bytes); }
@@ -187,7 +187,7 @@ void ReadAhead::ReadHere(size_t index, File& file) {
   std::unique_lock lock(mutex_);
   if (!failure) {
     joining_.Record(took);
-    if (gauge_.Record(took)) work_.notify_all();
+    gauge_.Record(took);
     return;
   }
   if (hasWorkers_ && OutOfMemory(failure)) {
