@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,8 +18,11 @@ class ThreadGroup {
   ThreadGroup() = default;
   ThreadGroup(const ThreadGroup&) = delete;
   ThreadGroup& operator=(const ThreadGroup&) = delete;
-  // The owner tells its threads to stop and joins them before it goes.
-  ~ThreadGroup() = default;
+  // The owner tells its threads to stop and joins them before it goes: a thread still running here
+  // ends the program, as std::thread's does, rather than leaving it waiting for ever.
+  ~ThreadGroup() {
+    if (!threads_.empty()) std::terminate();
+  }
 
   // Starts up to count threads running body; returns how many started.
   size_t Start(size_t count, const std::function<void()>& body);
