@@ -24,6 +24,9 @@ std::atomic<FindFirstFileExFunction> findFirstFileEx{&FindFirstFileExW};
 std::atomic<ReadFunction> readFile{&ReadFile};
 // Set once a system has refused the fast listing.
 std::atomic<bool> onlyStandardListing{false};
+// The most one read asks for: large single reads from network files fail on older Windows
+// (ERROR_NO_SYSTEM_RESOURCES), and a few megabytes a read cost nothing in calls.
+constexpr size_t kReadPiece = size_t{4} << 20;
 
 std::u16string Reason(DWORD error) {
   std::u16string text = SystemErrorText(error);
@@ -54,8 +57,9 @@ HANDLE FindFirst(const std::u16string& pattern, WIN32_FIND_DATAW& data) {
 }  // namespace
 
 void ReadWholeFile(const std::u16string& path, std::string& bytes) {
-  const UniqueKernelHandle file(CreateFileW(AsWide(path), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  const UniqueKernelHandle file(CreateFileW(AsWide(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
+                                            nullptr));
   if (!file) ThrowOpenError(path, GetLastError());
   LARGE_INTEGER size{};
   // Room for one byte more than the size, so that the read of 0 bytes that ends a file of the size
@@ -66,7 +70,7 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
   bytes.resize(sized ? ReadRoom(static_cast<uint64_t>(size.QuadPart) + 1, bytes) : 64 * 1024);
   size_t filled = 0;
   for (;;) {
-    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, 1u << 30));
+    const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, kReadPiece));
     DWORD got = 0;
     if (!readFile.load()(file.Get(), bytes.data() + filled, chunk, &got, nullptr)) {
       const DWORD error = GetLastError();

@@ -5,7 +5,7 @@
 # TOOL is one of: quillmere-find (as built), one-thread (-DQUILLMERE_WORKER_THREADS=OFF), gauge
 # (threads started only once listings or reads wait, as on one processor:
 # -DQUILLMERE_START_AT_ONCE=false), threads-32 (32 listing and 32 reading threads), floor
-# (acqus-floor), rg-j8 (rg -j8 -uuu -l -i -F -g acqus), at:COMMIT (quillmere-find as built at that
+# (acqus-floor), pfloor:N (acqus-parallel-floor on N threads), rg-j8 (rg -j8 -uuu -l -i -F -g acqus), at:COMMIT (quillmere-find as built at that
 # commit, checked out beside the build). cold drops the page cache before every run (as root).
 # CORES=0,1 runs every tool on those cores alone (taskset).
 # Prints per tool the wall seconds of every run, their median, CPU seconds and peak RSS.
@@ -19,7 +19,7 @@ variant() {  # name cmake-args...: the build's quillmere-find
   local dir=$build/release-$1
   shift
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
-  cmake --build "$dir" --target quillmere-find acqus-floor >/dev/null
+  cmake --build "$dir" --target quillmere-find acqus-floor acqus-parallel-floor >/dev/null
 }
 declare -A command
 for tool in "$@"; do
@@ -32,6 +32,7 @@ for tool in "$@"; do
     threads-32) variant threads-32 -DQUILLMERE_LISTING_THREADS=32 -DQUILLMERE_READING_THREADS=32
       command[$tool]="$build/release-threads-32/programs/quillmere-find/quillmere-find $tree $text" ;;
     floor) variant plain; command[$tool]="$build/release-plain/bench/core/acqus-floor $tree" ;;
+    pfloor:*) variant plain; command[$tool]="$build/release-plain/bench/core/acqus-parallel-floor ${tool#pfloor:} $tree" ;;
     rg-j8) command[$tool]="rg -j8 -uuu -l -i -F -g acqus $text $tree" ;;
     at:*) commit=${tool#at:} source=$build/source-${tool#at:}
       [ -d "$source" ] || git -C "$root" worktree add --detach "$source" "$commit" >/dev/null

@@ -23,6 +23,16 @@ constexpr size_t kBatch = 64;
 ListingCache::ListingCache(DirectoryLister& lister, size_t threads, size_t moreThreads, bool identify,
                            WaitGauge& gauge)
     : lister_(lister), identify_(identify), gauge_(gauge), moreThreads_(moreThreads) {
+  StartIfWaiting(threads);
+}
+
+// Made only once the walk's own listings wait: until then no thread would have anything to do.
+void ListingCache::StartIfWaiting(size_t threads) {
+  if (threads == 0 || !gauge_.Waiting()) {
+    toStart_ = threads;
+    return;
+  }
+  toStart_ = 0;
   // With no threads the walk lists every folder itself.
   hasWorkers_ = threads_.Start(threads, [this] { Work(); }) > 0;
 }
@@ -49,9 +59,14 @@ size_t ListingCache::Prefetch(std::vector<Request>& requests) {
   return queued;
 }
 
-// The batch holds the first folders of its root's subtree in pre-order: below the root, up to the last.
+// The batch holds the first plain folders of its root's subtree in pre-order, by their places; not
+// the folders below a link there, which the worker skipped.
 bool ListingCache::InBatch(const Request& request) const {
-  return request.path.starts_with(batchPrefix_) && request.key <= batch_.last;
+  const auto from = batch_.listings.begin() + static_cast<std::ptrdiff_t>(taken_);
+  const auto at =
+      std::lower_bound(from, batch_.listings.end(), request.key,
+                       [](const Listed& listed, const PreOrderKey& key) { return listed.key < key; });
+  return at != batch_.listings.end() && at->key == request.key;
 }
 
 // A full cache keeps the folders the walk comes to first: a request before the last one queued takes
@@ -67,7 +82,8 @@ bool ListingCache::EvictLastQueuedAfter(const PreOrderKey& key) {
 }
 
 size_t ListingCache::Queue(std::vector<Request>& requests, bool besideBatch) {
-  if (!hasWorkers_ || !gauge_.Waiting()) return 0;
+  // The threads are made only once the listings wait (StartIfWaiting).
+  if (!hasWorkers_) return 0;
   size_t taken = 0;
   for (Request& request : requests) {
     if (!(besideBatch && InBatch(request)) && !entries_.contains(request.path)) {
@@ -139,8 +155,7 @@ void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>&
       }
     }
     const bool usable = listing.result.outcome != ListingOutcome::kFailed;
-    batch.last = std::move(folder.key);
-    batch.listings.push_back({std::move(folder.path), usable, std::move(listing)});
+    batch.listings.push_back({std::move(folder.path), std::move(folder.key), usable, std::move(listing)});
   }
 }
 
@@ -195,9 +210,10 @@ std::optional<ListingCache::Listed> ListingCache::TakeFromBatch(const std::u16st
 }
 
 FolderListing ListingCache::Take(const std::u16string& path) {
+  if (toStart_ > 0) StartIfWaiting(toStart_);
   joining_.StartIfDue(threads_, hasWorkers_ ? moreThreads_ : 0, [this] { Work(); });
   // A folder of the batch taken last comes in its order; links and folders that the worker did not
-  // reach come between them, and from the cache or the walk's own listing.
+  // reach come between them: links from the walk's own listing, the others from the cache or it.
   if (std::optional<Listed> listed = TakeFromBatch(path)) {
     if (listed->usable) return std::move(listed->listing);
     return ListHere(path);
@@ -212,13 +228,14 @@ FolderListing ListingCache::Take(const std::u16string& path) {
       walker_.wait(lock, [&entry] { return entry.state != Entry::State::kListing; });
       awaited_ = nullptr;
       Batch batch = std::move(entry.batch);
-      entries_.erase(found);
+      // By the path, not by found: the workers insert while the walk waits, and a rehash then
+      // invalidates iterators (the entry itself stays where it is).
+      entries_.erase(path);
       held_ -= std::max<size_t>(batch.listings.size(), 1);
       lock.unlock();
       const bool usable = !batch.listings.empty() && batch.listings.front().usable;
       if (usable) {
         FolderListing listing = std::move(batch.listings.front().listing);
-        batchPrefix_ = PrefixOf(path);
         batch_ = std::move(batch);
         taken_ = 1;
         return listing;

@@ -46,9 +46,9 @@ using PreOrderKey = std::vector<uint32_t>;
 
 class ListingCache {
  public:
-  // threads list ahead once gauge tells waiting (it records the walk's own listings), and moreThreads
-  // more join them once the listings made wait for the device; with identify, every listing carries
-  // its folder's identity.
+  // threads are made and list ahead once gauge tells waiting (it records the walk's own listings), and
+  // moreThreads more join them once the listings made wait for the device; with identify, every listing
+  // carries its folder's identity.
   ListingCache(DirectoryLister& lister, size_t threads, size_t moreThreads, bool identify, WaitGauge& gauge);
   ListingCache(const ListingCache&) = delete;
   ListingCache& operator=(const ListingCache&) = delete;
@@ -71,14 +71,14 @@ class ListingCache {
  private:
   struct Listed {
     std::u16string path;
+    PreOrderKey key;
     bool usable = false;  // listed without failure
     FolderListing listing;
   };
   // The listings of a folder and of its plain subtree in pre-order, as far as the worker went: every
-  // folder of the subtree up to the last listing's place, and none after.
+  // plain folder of the subtree up to the last listing's place, and none after.
   struct Batch {
     std::vector<Listed> listings;
-    PreOrderKey last;
   };
 
   struct Entry {
@@ -124,12 +124,13 @@ class ListingCache {
   bool paused_ = false;                                // while the walk lists again after a failure
   bool stopping_ = false;
   bool hasWorkers_ = false;  // threads_ holds any
+  size_t toStart_ = 0;       // threads not made yet, for the listings do not wait yet
+  // On the walk's thread: starts threads once the gauge tells waiting, else leaves them to start.
+  void StartIfWaiting(size_t threads);
   ThreadGroup threads_;
-  // The walk's own: the rest of the batch it took last, the next from taken_ on, and its root's
-  // prefix, below which every folder of the batch lies.
+  // The walk's own: the rest of the batch it took last, the next from taken_ on.
   Batch batch_;
   size_t taken_ = 0;
-  std::u16string batchPrefix_;
   // Whether the folder is one of the batch the walk holds.
   bool InBatch(const Request& request) const;
 };

@@ -1,6 +1,7 @@
 // A search's files: read ahead with the file layer's ReadWholeFile, then loaded one by one.
 #include "ParameterTextsOfSearch.h"
 
+#include <new>
 #include <utility>
 
 #include "FileLayer.h"
@@ -33,7 +34,13 @@ ParameterTextsOfSearch::ParameterTextsOfSearch(const FileList& list, const AnsiC
 
 LoadedParameterFile ParameterTextsOfSearch::LoadNext() {
   ReadAhead::File file = reading_.TakeNext();
-  return LoadedParameterFile(std::move(file.path), std::move(file.bytes), ansi_);
+  try {
+    return LoadedParameterFile(file.path, std::move(file.bytes), ansi_);
+  } catch (const std::bad_alloc&) {
+    // Decoding needs room that the reading ahead may hold: without it, as one thread would.
+    if (!MakeRoom()) throw;
+  }
+  return LoadedParameterFile(file.path, ReadBytes(file.path), ansi_);
 }
 
 }  // namespace quillmere

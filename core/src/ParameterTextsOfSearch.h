@@ -21,6 +21,9 @@ class ParameterTextsOfSearch {
   // do not fit in memory. Call at most list.Size() times, and let go of the previous file first: a
   // large file is then never held beside the next one.
   LoadedParameterFile LoadNext();
+  // Gives up the reading ahead, for room that the file the search holds needs; returns whether it
+  // held any. What one thread does from then on.
+  bool MakeRoom() { return reading_.GiveUpWorkers(); }
 
  private:
   const AnsiCodePage ansi_;

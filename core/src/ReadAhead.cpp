@@ -16,8 +16,20 @@ ReadAhead::ReadAhead(size_t count, PathOf pathOf, SizeOf sizeOf, Reader reader, 
       limits_(limits),
       gauge_(limits.slow),
       slots_(std::max<size_t>(limits.files, 1)) {
+  StartIfWaiting(std::min(limits.threads, count));
+}
+
+// Made only once the caller's own reads wait: until then no worker would have anything to do.
+void ReadAhead::StartIfWaiting(size_t threads) {
+  if (threads == 0 || !gauge_.Waiting()) {
+    toStart_ = threads;
+    return;
+  }
+  toStart_ = 0;
   // Fewer workers only means less reading ahead: the caller reads whatever nobody has claimed.
-  hasWorkers_ = workers_.Start(std::min(limits.threads, count), [this] { Work(); }) > 0;
+  const size_t started = workers_.Start(threads, [this] { Work(); });
+  const std::lock_guard lock(mutex_);
+  hasWorkers_ = started > 0;
 }
 
 ReadAhead::~ReadAhead() {
@@ -30,8 +42,8 @@ ReadAhead::~ReadAhead() {
 }
 
 bool ReadAhead::CanClaim() const {
-  return !paused_ && awaitingRoom_ == 0 && gauge_.Waiting() && nextClaim_ < count_ &&
-         nextClaim_ < next_ + slots_.size() && held_ < limits_.bytes;
+  return !paused_ && awaitingRoom_ == 0 && nextClaim_ < count_ && nextClaim_ < next_ + slots_.size() &&
+         held_ < limits_.bytes;
 }
 
 bool ReadAhead::Fits(uint64_t size) const { return size <= limits_.bytes - std::min(held_, limits_.bytes); }
@@ -94,6 +106,7 @@ void ReadAhead::Work() {
 }
 
 ReadAhead::File ReadAhead::TakeNext() {
+  if (toStart_ > 0) StartIfWaiting(toStart_);
   joining_.StartIfDue(workers_, hasWorkers_ ? std::min(limits_.moreThreads, count_ - next_) : 0,
                       [this] { Work(); });
   std::unique_lock lock(mutex_);
@@ -127,6 +140,40 @@ ReadAhead::File ReadAhead::TakeNext() {
   return file;
 }
 
+bool ReadAhead::OutOfMemory(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::bad_alloc&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool ReadAhead::GiveUpWorkers() {
+  std::unique_lock lock(mutex_);
+  if (!hasWorkers_) return false;
+  GiveUpWorkers(lock);
+  return true;
+}
+
+void ReadAhead::GiveUpWorkers(std::unique_lock<std::mutex>& lock) {
+  stop_ = true;
+  lock.unlock();
+  work_.notify_all();
+  workers_.JoinAll();
+  lock.lock();
+  hasWorkers_ = false;
+  toStart_ = 0;
+  // What they read ahead goes too: the caller reads those files again at their turn.
+  for (size_t index = next_; index < nextClaim_; ++index) {
+    Slot& slot = slots_[index % slots_.size()];
+    slot = Slot();
+    slot.state = Slot::State::kLeft;
+  }
+  held_ = 0;
+}
+
 void ReadAhead::ReadHere(size_t index, File& file) {
   if (file.path.empty()) file.path = pathOf_(index);
   const auto start = WaitGauge::Clock::now();
@@ -140,10 +187,20 @@ void ReadAhead::ReadHere(size_t index, File& file) {
   std::unique_lock lock(mutex_);
   if (!failure) {
     joining_.Record(took);
-    if (gauge_.Record(took)) work_.notify_all();
+    gauge_.Record(took);
     return;
   }
-  if (hasWorkers_) {
+  if (hasWorkers_ && OutOfMemory(failure)) {
+    // The workers' stacks and the bytes they read ahead take room that this file may need: the
+    // search goes on without them, as one thread would.
+    GiveUpWorkers(lock);
+    failure = nullptr;
+    try {
+      file.bytes = reader_(file.path);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  } else if (hasWorkers_) {
     // The workers may hold what this read lacked (descriptors, memory): once none reads, it counts.
     paused_ = true;
     if (awaitingRoom_ > 0) work_.notify_all();

@@ -9,15 +9,17 @@
 // by value from its slot, waiting while a worker still reads it, and reads a file itself that nobody
 // has claimed, that was left to it or whose reading ahead failed. So what the caller sees is what
 // reading every file itself gives: a read of its own that fails is made once more after the workers
-// have paused, so that descriptors or memory they held cannot fail it, and only that failure is
-// raised. Workers that cannot be started, or none, only mean less reading ahead. The workers start
-// only once the caller's own reads wait for the device (WaitGauge.h), and more join once the reads
-// made wait.
+// have paused, so that descriptors they held cannot fail it, and only that failure is raised; one
+// that ran out of memory is made again without the workers at all (joined, their bytes dropped), as
+// one thread would make it. Workers that cannot be started, or none, only mean less reading ahead.
+// The workers are made only once the caller's own reads wait for the device (WaitGauge.h; a gauge
+// that waits from the start makes them at once), and more join once the reads made wait.
 #pragma once
 
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -40,7 +42,7 @@ class ReadAhead {
   using Reader = std::function<std::string(const std::u16string& path)>;
 
   struct Limits {
-    size_t threads = 16;
+    size_t threads = 8;
     size_t files = 64;               // slots in the ring: files claimed and not yet taken
     size_t bytes = 4 * 1024 * 1024;  // held in the slots, read or claimed
     WaitGauge::Clock::duration slow = kSlowFileOperation;  // a read that waits; zero: start at once
@@ -61,6 +63,9 @@ class ReadAhead {
   // The next file of the list with its content, or a throw of what reading it threw. Call at most
   // count times.
   File TakeNext();
+  // Joins the workers for good and lets go of what they read ahead, for room that the caller needs;
+  // returns whether there were any. The caller reads every file itself from then on.
+  bool GiveUpWorkers();
 
  private:
   struct Slot {
@@ -76,6 +81,9 @@ class ReadAhead {
   void Work();
   // Reads the index-th file on the caller's thread (its path too, unless a worker has told it).
   void ReadHere(size_t index, File& file);
+  static bool OutOfMemory(const std::exception_ptr& failure);
+  // With mutex_ held by lock: GiveUpWorkers.
+  void GiveUpWorkers(std::unique_lock<std::mutex>& lock);
 
   const size_t count_;
   const PathOf pathOf_;
@@ -99,6 +107,9 @@ class ReadAhead {
   bool paused_ = false;  // while the caller reads again after a failure
   bool stop_ = false;
   bool hasWorkers_ = false;
+  size_t toStart_ = 0;  // workers not made yet, for the reads do not wait yet
+  // On the caller's thread: starts workers once the gauge tells waiting, else leaves them to start.
+  void StartIfWaiting(size_t threads);
   ThreadGroup workers_;
 };
 

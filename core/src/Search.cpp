@@ -37,6 +37,17 @@ decltype(auto) AboutFile(const PathOf& pathOf, Step step) {
   }
 }
 
+// A hit's text, decoded for its values: where memory runs short, the reading ahead first gives up
+// the room it holds, so that only a file that one thread could not search fails.
+void DecodeWithRoom(LoadedParameterFile& file, ParameterTextsOfSearch& loader) {
+  try {
+    file.Text();
+  } catch (const std::bad_alloc&) {
+    if (!loader.MakeRoom()) throw;
+    file.Text();
+  }
+}
+
 }  // namespace
 
 void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource& searchText, const Pump& pump,
@@ -64,6 +75,7 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
               [&] {
                 if (!pattern->OccursIn(file)) return;
                 rows.AppendRow(file.Path());
+                DecodeWithRoom(file, loader);
                 rows.AddValue(GetComments(file.Text()));
                 rows.AddValue(GetAcquDate(file.Text()));
                 rows.AddValue(GetPolarity(file.Text()));

@@ -1,4 +1,4 @@
-// Starting and joining worker threads.
+// Starting worker threads.
 #include "ThreadGroup.h"
 
 #include <exception>
@@ -9,18 +9,11 @@ size_t ThreadGroup::Start(size_t count, const std::function<void()>& body) {
   size_t started = 0;
   try {
     threads_.reserve(threads_.size() + count);
-    for (; started < count; ++started) threads_.emplace_back(body);
+    for (; started < count; ++started) threads_.push_back(std::make_unique<WorkerThread>(body));
   } catch (const std::exception&) {
     // std::system_error when the system refuses a thread, std::bad_alloc when memory runs out.
   }
   return started;
-}
-
-void ThreadGroup::JoinAll() {
-  for (std::thread& thread : threads_) {
-    if (thread.joinable()) thread.join();
-  }
-  threads_.clear();
 }
 
 }  // namespace quillmere

@@ -18,8 +18,9 @@ constexpr size_t kReadingThreads = QUILLMERE_READING_THREADS;
 #else
 constexpr size_t kReadingThreads = 8;
 #endif
-// Joining once the operations wait: 64 listing and 32 reading threads in all. A 32-bit process
-// reserves 2 MB of its 2 GB for each thread's stack, room that a large file needs: there 32 and 16.
+// Joining once the operations wait: 64 listing and 32 reading threads in all. A 32-bit process has
+// 2 GB, which large files need, and every thread's stack reserves some of it (256 KB, WorkerThread.h):
+// there 32 and 16.
 constexpr bool kWideAddressSpace = sizeof(void*) >= 8;
 constexpr size_t kMoreListingThreads = kWideAddressSpace ? 48 : 16;
 constexpr size_t kMoreReadingThreads = kWideAddressSpace ? 24 : 8;

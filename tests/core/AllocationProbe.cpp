@@ -20,18 +20,25 @@
 namespace {
 
 thread_local bool failNext = false;
+thread_local size_t failNextOfAtLeast = 0;  // 0: none
 thread_local unsigned allocations = 0;
 std::atomic<unsigned> failEvery{0};
 std::atomic<std::thread::id> exempt;
 std::atomic<size_t> held{0}, peak{0};
+std::atomic<size_t> failedOnOthers{0};
 
 void* Allocate(std::size_t size) {
   if (failNext) {
     failNext = false;
     throw std::bad_alloc();
   }
+  if (failNextOfAtLeast > 0 && size >= failNextOfAtLeast) {
+    failNextOfAtLeast = 0;
+    throw std::bad_alloc();
+  }
   if (const unsigned every = failEvery.load(std::memory_order_relaxed);
       every > 0 && ++allocations % every == 0 && std::this_thread::get_id() != exempt.load()) {
+    ++failedOnOthers;
     throw std::bad_alloc();
   }
   void* memory = std::malloc(size ? size : 1);
@@ -63,10 +70,15 @@ namespace quillmere {
 
 void FailNextAllocationOnThisThread() { failNext = true; }
 
+void FailNextAllocationOfAtLeast(size_t bytes) { failNextOfAtLeast = bytes; }
+
 FailingOtherThreads::FailingOtherThreads(unsigned every) {
   exempt = std::this_thread::get_id();
+  failedOnOthers = 0;
   failEvery = every;
 }
+
+size_t FailingOtherThreads::Failed() const { return failedOnOthers; }
 
 FailingOtherThreads::~FailingOtherThreads() { failEvery = 0; }
 

@@ -1,10 +1,11 @@
 // The Win32 file layer under its real marks and share modes: entries marked both hidden and system
-// are skipped, a file held open for writing cannot be loaded, directory links cannot loop, and a
-// system without the fast listing still lists.
+// are skipped, a file held open for writing cannot be loaded, directory links cannot loop, a
+// system without the fast listing still lists, and a large file is read in pieces.
 #include <windows.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "Errors.h"
 #include "FindFirstFileSeam.h"
 #include "ParameterText.h"
+#include "ReadSeam.h"
 #include "ReferenceWalk.h"
 #include "Search.h"
 #include "TempTree.h"
@@ -112,6 +114,37 @@ TEST(FileLayerWin32Test, ASystemWithoutTheFastListingStillLists) {
 
 // Run on its own under a Russian locale (ANSI code page 1251): files without a mark then decode
 // through the system's conversion, not the 1252 table, and match regardless of letter case.
+// A large file is read in pieces of at most 4 MB, as large single reads from network files fail on
+// older Windows, and still loads whole.
+std::atomic<DWORD> largestRead{0};
+BOOL WINAPI RecordingRead(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
+  DWORD largest = largestRead;
+  while (size > largest && !largestRead.compare_exchange_weak(largest, size)) {
+  }
+  return ReadFile(file, buffer, size, got, overlapped);
+}
+
+TEST(FileLayerWin32Test, ALargeFileIsReadInPiecesOfAFewMegabytes) {
+  const TempTree tree;
+  std::string bytes(10 << 20, 'x');
+  bytes += "\r\n##$POLARI= 1\r\n";
+  const std::u16string path = tree.Write(u"acqus", bytes);
+  largestRead = 0;
+  SetReadForTesting(&RecordingRead);
+  std::u16string text;
+  try {
+    text = LoadParameterText(path);
+  } catch (...) {
+    SetReadForTesting(nullptr);
+    throw;
+  }
+  SetReadForTesting(nullptr);
+  EXPECT_EQ(text.size(), bytes.size());
+  EXPECT_EQ(text.substr(text.size() - 14), u"##$POLARI= 1\r\n");
+  EXPECT_LE(largestRead.load(), DWORD{4} << 20);
+  EXPECT_GT(largestRead.load(), DWORD{0});
+}
+
 TEST(AnsiCodePage1251Test, FilesWithoutAMarkDecodeAndMatchInThatCodePage) {
   ASSERT_EQ(GetACP(), 1251u) << "run with LC_ALL=ru_RU.UTF-8";
   const TempTree tree;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "AllocationProbe.h"
 #include "Moment.h"
 #include "ReadAhead.h"
+#include "ThreadsOfProcess.h"
 
 namespace quillmere {
 namespace {
@@ -76,7 +78,8 @@ TEST(ReadAheadTest, TakesEveryFileInListOrder) {
               readers.insert(std::this_thread::get_id());
             }
             // Uneven read times, so that the workers finish out of order.
-            std::this_thread::sleep_for(c.slowReads ? microseconds(2000) : microseconds(path.size() % 7 * 30));
+            std::this_thread::sleep_for(c.slowReads ? microseconds(2000)
+                                                    : microseconds(path.size() % 7 * 30));
             return std::string(path.begin(), path.end());
           },
           c.limits);
@@ -100,13 +103,12 @@ TEST(ReadAheadTest, AllocationFailuresOnTheWorkersOnlyMeanLessReadingAhead) {
   for (const unsigned every : {2u, 7u, 31u}) {
     SCOPED_TRACE(testing::Message() << "one allocation in " << every << " fails");
     const FailingOtherThreads failing(every);
-    ReadAhead reading(
-        300, PathOf, SizeOfPath,
-        [](const std::u16string& path) {
-          std::this_thread::sleep_for(microseconds(path.size() % 7 * 30));
-          return std::string(path.begin(), path.end());
-        },
-        {8, 64, 1 << 20, {}, 8});
+    ReadAhead reading(300, PathOf, SizeOfPath,
+                      [](const std::u16string& path) {
+                        std::this_thread::sleep_for(microseconds(path.size() % 7 * 30));
+                        return std::string(path.begin(), path.end());
+                      },
+                      {8, 64, 1 << 20, {}, 8});
     for (size_t i = 0; i < 300; ++i) {
       const ReadAhead::File file = reading.TakeNext();
       ASSERT_EQ(file.path, PathOf(i));
@@ -252,7 +254,8 @@ TEST(ReadAheadTest, WorkersReadOnlyOnceReadsWait) {
   for (const bool slow : {false, true}) {
     SCOPED_TRACE(slow ? "slow reads" : "fast reads");
     const std::thread::id caller = std::this_thread::get_id();
-    std::atomic<size_t> readByWorkers = 0;
+    std::atomic<size_t> readByWorkers = 0, mostThreads = 0;
+    const size_t threadsBefore = ThreadsOfProcess();
     {
       ReadAhead reading(200, PathOf, SizeOfPath,
                         [&](const std::u16string& path) {
@@ -262,12 +265,19 @@ TEST(ReadAheadTest, WorkersReadOnlyOnceReadsWait) {
                           return std::string(path.begin(), path.end());
                         },
                         {8, 64, 1 << 20, microseconds(100)});
-      for (size_t i = 0; i < 200; ++i) reading.TakeNext();
+      for (size_t i = 0; i < 200; ++i) {
+        reading.TakeNext();
+        mostThreads = std::max(mostThreads.load(), ThreadsOfProcess());
+      }
     }
     if (slow) {
       EXPECT_GT(readByWorkers, 0u);
     } else {
       EXPECT_EQ(readByWorkers, 0u);
+      // Not even made, where the system tells the process's threads.
+      if (threadsBefore > 0) {
+        EXPECT_EQ(mostThreads, threadsBefore);
+      }
     }
   }
 }
@@ -320,6 +330,41 @@ TEST(ReadAheadTest, ReadsThatFailForWantOfWhatTheWorkersHoldOnlyMeanLessReadingA
     }
     EXPECT_TRUE(callerRefused.Happened()) << "the caller's own read never met a worker's";
   }
+}
+
+// Running out of memory on the caller's own read while workers run: the workers' stacks and the bytes
+// they read ahead take room the file may need, so the search goes on without them, as one thread
+// would, and the read made again succeeds. The first file is larger than the window, so the caller
+// reads it itself while the workers read ahead.
+TEST(ReadAheadTest, OwnReadOutOfMemoryGoesOnWithoutTheWorkers) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> callerReads = 0;
+  std::atomic<bool> retried = false;
+  std::atomic<size_t> workerReadsAfterRetry = 0;
+  {
+    ReadAhead reading(
+        300, PathOf, [](const std::u16string& path) { return path == PathOf(0) ? 10000 : 100; },
+        [&](const std::u16string& path) {
+          if (std::this_thread::get_id() != caller) {
+            if (retried) ++workerReadsAfterRetry;
+          } else if (++callerReads == 1) {
+            throw std::bad_alloc();
+          } else {
+            retried = true;
+          }
+          return std::string(path.begin(), path.end());
+        },
+        {8, 64, 2500, {}});
+    for (size_t i = 0; i < 300; ++i) {
+      const ReadAhead::File file = reading.TakeNext();
+      ASSERT_EQ(file.path, PathOf(i));
+      ASSERT_EQ(file.bytes, BytesOf(i));
+    }
+  }
+  EXPECT_TRUE(retried);
+  EXPECT_EQ(workerReadsAfterRetry, 0u);
+  // The first file twice, then every other one on the caller's thread.
+  EXPECT_EQ(callerReads, 301);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "AllocationProbe.h"
 #include "CollectedRows.h"
 #include "Errors.h"
+#include "Processors.h"
 #include "Search.h"
 #include "TempTree.h"
 #include "Walk.h"
@@ -307,6 +308,37 @@ std::u16string WriteSparse(const TempTree& tree, std::u16string_view relative, s
   std::filesystem::resize_file(TempTree::Native(path), size);
 #endif
   return path;
+}
+
+// Memory that runs short as a large hit's text is decoded, with room for small allocations only: the
+// reading ahead gives up the room it holds and the text is decoded again, so the hit gets its row
+// and values as on one thread (in the ANSI code page the text is decoded for the values; a file with
+// a mark, as it is loaded). With no reading threads to give up (one processor: in a warm tree none
+// is made), the failure names the file.
+TEST(SpectrumSearchTest, ShortMemoryForAHitsTextFirstGivesUpTheReadingAhead) {
+  for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
+    SCOPED_TRACE(mark.empty() ? "ANSI" : "UTF-8");
+    const TempTree tree;
+    std::string large = mark + kSpectrum;
+    while (large.size() < (1 << 20)) large += "##$X= 0123456789\r\n";
+    const auto paths = WriteChain(tree, {large, kSpectrum, kSpectrum});
+    CollectedRows rows;
+    // The bytes are 1 MB; their text takes 2.
+    FailNextAllocationOfAtLeast(size_t{3} << 19);
+    try {
+      SearchSpectra(
+          tree.Root(), [] { return u"bacillus"; }, {}, rows);
+      EXPECT_GE(ProcessorsAvailable(), 2u) << "no failure without reading threads";
+      ASSERT_EQ(rows.Rows().size(), 3u);
+      EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
+      EXPECT_EQ(rows.Rows()[0].Comments, u"Bacillus Subtilis | Plate 7");
+      EXPECT_EQ(rows.Rows()[0].Polarity, u"positive");
+    } catch (const EOutOfMemory& failure) {
+      EXPECT_EQ(ProcessorsAvailable(), 1u) << "failed though the reading ahead could give up its room";
+      EXPECT_EQ(failure.Message(), u"Not enough memory to read the file " + paths[0]);
+    }
+    FailNextAllocationOfAtLeast(0);
+  }
 }
 
 // The search holds one file's bytes at a time: the previous file's go before the next is read.

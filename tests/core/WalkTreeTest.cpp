@@ -19,9 +19,10 @@
 #include <vector>
 
 #include "AllocationProbe.h"
-#include "Moment.h"
 #include "Errors.h"
+#include "Moment.h"
 #include "ReferenceWalk.h"
+#include "ThreadsOfProcess.h"
 #include "WalkBothWays.h"
 #include "WalkTree.h"
 
@@ -207,10 +208,9 @@ std::pair<size_t, size_t> CompareOnRandomTrees(std::span<const Shape> shapes, in
       for (size_t k = 0; k < std::size(threadCounts); ++k) {
         const auto start = kStarts[(round + k) % std::size(kStarts)];
         tree.slowListings = joining ? 48 : start == kStarts[1] ? 8 : 0;
-        SCOPED_TRACE(::testing::Message()
-                     << "shape " << &shape - shapes.data() << ", round " << round << ", threads "
-                     << threadCounts[k] << ", slow after " << start.count() << " ns"
-                     << (joining ? ", 4 joining" : ""));
+        SCOPED_TRACE(::testing::Message() << "shape " << &shape - shapes.data() << ", round " << round
+                                          << ", threads " << threadCounts[k] << ", slow after "
+                                          << start.count() << " ns" << (joining ? ", 4 joining" : ""));
         ExpectSameWalk(reference, WalkTree(u"R", tree, threadCounts[k], start, joining ? 4 : 0));
       }
       (reference.succeeded ? succeeded : failed) += 1;
@@ -356,6 +356,52 @@ TEST(WalkTreeTest, AllocationFailuresOnTheThreadsOnlyMeanLessListingAhead) {
   }
 }
 
+// Every allocation on the cache's threads fails: a worker that takes a folder and cannot list it
+// leaves it to the walk, and nothing it does between taking the folder and listing it may allocate
+// (an allocation that failed there would end the program). The moment is set: the walk's own
+// listings below R wait until a worker has taken a folder and failed.
+TEST(WalkTreeTest, WorkersWhoseEveryAllocationFailsLeaveEveryFolderToTheWalk) {
+  class Lister final : public DirectoryLister {
+   public:
+    Lister(FakeTree& tree, const FailingOtherThreads& failing) : tree_(tree), failing_(failing) {}
+    ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                       DirectoryEntrySink& sink) override {
+      if (directory != u"R" && !waited_) {
+        waited_ = true;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (failing_.Failed() == 0 && std::chrono::steady_clock::now() < deadline)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      return tree_.List(directory, prefix, sink);
+    }
+    std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
+      return tree_.Identify(path);
+    }
+
+   private:
+    FakeTree& tree_;
+    const FailingOtherThreads& failing_;
+    bool waited_ = false;  // the walk's own thread alone lists here
+  };
+  std::mt19937 random(20261219);
+  FakeTree tree = RandomTree(random, {300, 0.0, 0.0});
+  ASSERT_GE(tree.directories[0].entries.size(), 2u);
+  const WalkResult reference = WalkOneThread(u"R", tree);
+  for (const size_t threads : {size_t{1}, kManyThreads}) {
+    SCOPED_TRACE(::testing::Message() << threads << " threads");
+    WalkResult walk;
+    size_t failed;
+    {
+      const FailingOtherThreads failing(1);
+      Lister lister(tree, failing);
+      walk = WalkTree(u"R", lister, threads, {});
+      failed = failing.Failed();
+    }
+    ExpectSameWalk(reference, walk);
+    EXPECT_GT(failed, 0u) << "no worker took a folder";
+  }
+}
+
 // A file system that has run out of descriptors while the cache's threads hold some: a listing fails
 // with "Too many open files" whenever another one is open, or, for a third of the folders, whenever
 // a worker makes it. The walk still gives the walk of one thread, whose listings never meet another.
@@ -486,6 +532,69 @@ TEST(WalkTreeTest, OwnListingThatFailsWhileAWorkerListsIsMadeAgain) {
   }
 }
 
+// Folders below a link inside a worker's batch are listed ahead too, though the worker that made the
+// batch skipped the link. R lists a0, then b; b lists p0 to p4, big (a link), p5 to p9. The moment is
+// set in the walk that tells identities (the first ends at the link): R/a0 is listed only once a
+// worker lists R/b, so the walk takes b's listings as a worker's batch; the walk's own first listing
+// below big waits until a worker lists a folder there.
+TEST(WalkTreeTest, FoldersBelowALinkInAWorkersBatchAreListedAhead) {
+  class Lister final : public DirectoryLister {
+   public:
+    explicit Lister(FakeTree& tree) : tree_(tree) {}
+    ListingResult List(const std::u16string& directory, const std::u16string& prefix,
+                       DirectoryEntrySink& sink) override {
+      const bool onWorker = std::this_thread::get_id() != walker_;
+      const std::u16string d(1, kPathDelimiter);
+      if (!identifying_) return tree_.List(directory, prefix, sink);
+      if (directory == u"R" + d + u"a0") workerListsB_.Await();
+      if (directory == u"R" + d + u"b" && onWorker) workerListsB_.Happen();
+      if (directory.starts_with(u"R" + d + u"b" + d + u"big" + d)) {
+        if (onWorker) {
+          WorkerBelowTheLink.Happen();
+        } else if (!waitedBelowTheLink_.exchange(true)) {
+          WorkerBelowTheLink.Await();
+        }
+      }
+      return tree_.List(directory, prefix, sink);
+    }
+    std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
+      identifying_ = true;  // before every listing of the second walk
+      return tree_.Identify(path);
+    }
+    Moment WorkerBelowTheLink;
+
+   private:
+    FakeTree& tree_;
+    const std::thread::id walker_ = std::this_thread::get_id();
+    Moment workerListsB_;
+    std::atomic<bool> waitedBelowTheLink_ = false;
+    std::atomic<bool> identifying_ = false;
+  };
+  FakeTree tree;
+  tree.directories.resize(3);
+  tree.directories[0].entries = {{u"a0", true, false, false, 1}, {u"b", true, false, false, 2}};
+  tree.directories[1].entries = {{u"acqus", false, false, false, 0}};
+  const auto addFolder = [&](size_t parent, std::u16string name, bool isLink = false) {
+    tree.directories.emplace_back();
+    const size_t folder = tree.directories.size() - 1;
+    tree.directories[folder].entries = {{u"acqus", false, false, false, 0}};
+    tree.directories[parent].entries.push_back({std::move(name), true, isLink, false, folder});
+    return folder;
+  };
+  for (char16_t p = u'0'; p < u'5'; ++p) addFolder(2, std::u16string(u"p") + p);
+  const size_t big = addFolder(2, u"big", true);  // reached only through the link
+  for (char16_t p = u'5'; p <= u'9'; ++p) addFolder(2, std::u16string(u"p") + p);
+  for (char16_t x = u'0'; x <= u'9'; ++x) addFolder(addFolder(big, std::u16string(u"x") + x), u"y");
+  const WalkResult reference = WalkOneThread(u"R", tree);
+  ASSERT_EQ(reference.files.Size(), 32u);
+  for (const size_t threads : {size_t{2}, kManyThreads}) {
+    SCOPED_TRACE(::testing::Message() << threads << " threads");
+    Lister lister(tree);
+    ExpectSameWalk(reference, WalkTree(u"R", lister, threads, {}));
+    ASSERT_TRUE(lister.WorkerBelowTheLink.Happened()) << "no worker listed below the link";
+  }
+}
+
 // Which threads list a tree of 300 directories: only the walk's own while listings are fast; the
 // pool's too once they wait, and the threads that join once the pool's listings wait as well.
 TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
@@ -498,6 +607,8 @@ TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
       {
         const std::lock_guard lock(mutex_);
         if (std::this_thread::get_id() != walker_) pool_.insert(std::this_thread::get_id());
+        // In one listing of sixteen: that one's time cannot start the threads (WaitGauge.h).
+        if (++listings_ % 16 == 0) mostThreads_ = std::max(mostThreads_, ThreadsOfProcess());
       }
       if (directory.size() == 1) {
         for (int i = 0; i < 299; ++i)
@@ -511,21 +622,32 @@ TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
       const std::lock_guard lock(mutex_);
       return pool_.size();
     }
+    size_t MostThreads() {
+      const std::lock_guard lock(mutex_);
+      return mostThreads_;
+    }
 
    private:
     const std::chrono::milliseconds sleep_;
     const std::thread::id walker_ = std::this_thread::get_id();
     std::mutex mutex_;
     std::set<std::thread::id> pool_;  // the threads other than the walk's that listed
+    size_t listings_ = 0;
+    size_t mostThreads_ = 0;  // of the process, while a listing was made
   };
   // Slow: a whole millisecond, as under Wine a shorter sleep returns at once; beyond the millisecond
   // that tells a device far away.
   ThreadRecorder fast(std::chrono::milliseconds(0)), slow(std::chrono::milliseconds(1)),
       joined(std::chrono::milliseconds(2));
+  const size_t threadsBefore = ThreadsOfProcess();
   WalkTree(u"R", fast, kManyThreads, std::chrono::microseconds(100));
   WalkTree(u"R", slow, kManyThreads, std::chrono::microseconds(100));
   WalkTree(u"R", joined, 2, std::chrono::microseconds(100), 6);
   EXPECT_EQ(fast.PoolThreads(), 0u);
+  // Not even made, where the system tells the process's threads.
+  if (threadsBefore > 0) {
+    EXPECT_EQ(fast.MostThreads(), threadsBefore);
+  }
   EXPECT_GT(slow.PoolThreads(), 0u);
   EXPECT_GT(joined.PoolThreads(), 2u) << "no thread joined the two";
 }
