@@ -142,6 +142,14 @@ bool StandinRunning() {
   return SUCCEEDED(GetActiveObject(CLSID_App, nullptr, running.Put()));
 }
 
+bool StandinRegistered() {
+  wchar_t classId[40] = {};
+  StringFromGUID2(CLSID_App, classId, 40);
+  const std::wstring key = std::wstring(L"CLSID\\") + classId + L"\\LocalServer32";
+  UniqueKey opened;
+  return RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, opened.Put()) == ERROR_SUCCESS;
+}
+
 UniqueKernelHandle StartStandin() {
   UniqueKernelHandle process = Launch(L"", StandinExecutable());
   EXPECT_TRUE(PumpUntil(StandinRunning)) << "the stand-in did not register itself as running";

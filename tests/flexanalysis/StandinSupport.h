@@ -57,6 +57,8 @@ UniqueKernelHandle StartStandin();
 void CloseRunningStandins();
 // Whether a stand-in has registered itself as the running flexAnalysis.
 bool StandinRunning();
+// Whether COM finds the program that starts flexAnalysis's class, as an activation looks it up.
+bool StandinRegistered();
 
 // Unregisters the stand-in for as long as it lives, and registers it again afterwards.
 class StandinUnregistered {

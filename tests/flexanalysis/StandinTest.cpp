@@ -24,6 +24,9 @@ class StandinProcess : public ::testing::Test {
     SetEnvironmentVariableW(L"QUILLMERE_STANDIN_EVENT_MS", L"200");
     CloseRunningStandins();
     ASSERT_FALSE(StandinRunning());
+    // Each test starts from a registered flexAnalysis: once, under load, the first activation of a
+    // suite found its class's LocalServer32 key missing (REGDB_E_KEYMISSING).
+    ASSERT_TRUE(PumpUntil(StandinRegistered)) << "flexAnalysis's class is not registered";
   }
   void TearDown() override {
     CloseRunningStandins();
