@@ -20,6 +20,10 @@ inline constexpr char16_t kPathDelimiter = u'/';
 // Throws EFOpenError (OpenError.h).
 void ReadWholeFile(const std::u16string& path, std::string& bytes);
 
+// ReadWholeFile, but only for a file of at most limit bytes: returns false, bytes then undefined, as
+// soon as it finds more (a file that never ends, one too large to read ahead).
+bool ReadFileUpTo(const std::u16string& path, std::string& bytes, size_t limit);
+
 // The size of the file at path as the system tells it without reading the file; 0 when it cannot.
 uint64_t FileSize(const std::u16string& path);
 

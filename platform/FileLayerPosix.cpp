@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "Errors.h"
@@ -43,7 +44,7 @@ class FileDescriptor {
 
 }  // namespace
 
-void ReadWholeFile(const std::u16string& path, std::string& bytes) {
+bool ReadFileUpTo(const std::u16string& path, std::string& bytes, size_t limit) {
   // O_NONBLOCK: a FIFO named acqus must not stall the search waiting for a writer.
   const FileDescriptor file(::open(NameToBytes(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (file.get() < 0) ThrowOpenError(path, errno);
@@ -53,6 +54,7 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
   if (!S_ISREG(status.st_mode)) {
     throw OpenError(path, u"Not a regular file");
   }
+  if (static_cast<uint64_t>(status.st_size) > limit) return false;
   // Room for one byte more than the size, so that the read of 0 bytes that ends a file of the size
   // found needs no growing. Only that read is the end: one read returns at most about 2 GB, and
   // network and FUSE file systems may return less than asked at any point. The buffer grows for files
@@ -68,9 +70,15 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
     }
     if (got == 0) break;
     filled += static_cast<size_t>(got);
+    if (filled > limit) return false;
     if (filled == bytes.size()) bytes.resize(ReadRoom(uint64_t{bytes.size()} * 2, bytes));
   }
   bytes.resize(filled);
+  return true;
+}
+
+void ReadWholeFile(const std::u16string& path, std::string& bytes) {
+  ReadFileUpTo(path, bytes, SIZE_MAX);
 }
 
 uint64_t FileSize(const std::u16string& path) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -56,7 +57,7 @@ HANDLE FindFirst(const std::u16string& pattern, WIN32_FIND_DATAW& data) {
 
 }  // namespace
 
-void ReadWholeFile(const std::u16string& path, std::string& bytes) {
+bool ReadFileUpTo(const std::u16string& path, std::string& bytes, size_t limit) {
   const UniqueKernelHandle file(CreateFileW(AsWide(path), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN,
                                             nullptr));
@@ -66,6 +67,7 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
   // found needs no growing. Only that read is the end: network file systems may return less than
   // asked at any point. The buffer grows for files that grow meanwhile and files without a size.
   const bool sized = GetFileSizeEx(file.Get(), &size) != 0;
+  if (sized && static_cast<uint64_t>(size.QuadPart) > limit) return false;
   bytes.clear();
   bytes.resize(sized ? ReadRoom(static_cast<uint64_t>(size.QuadPart) + 1, bytes) : 64 * 1024);
   size_t filled = 0;
@@ -79,9 +81,15 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
     }
     if (got == 0) break;
     filled += got;
+    if (filled > limit) return false;
     if (filled == bytes.size()) bytes.resize(ReadRoom(uint64_t{bytes.size()} * 2, bytes));
   }
   bytes.resize(filled);
+  return true;
+}
+
+void ReadWholeFile(const std::u16string& path, std::string& bytes) {
+  ReadFileUpTo(path, bytes, SIZE_MAX);
 }
 
 uint64_t FileSize(const std::u16string& path) {

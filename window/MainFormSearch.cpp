@@ -40,7 +40,7 @@ void TfrmMain::btnSearchClick(HWND Sender) {
   // A copy: a drop or a browse in the search's pumps sets the next search's root, not this one's.
   const std::u16string root = JvSearchFiles1.RootDirectory;
   SearchSpectra(
-      root, [this] { return WindowText(edSearchText); },
+      root, WindowText(edSearchText), [this] { return WindowText(edSearchText); },
       [&] {
         const auto now = std::chrono::steady_clock::now();
         if (now - drawn < kListRefreshInterval) {

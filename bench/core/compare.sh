@@ -4,7 +4,7 @@
 #   bench/core/compare.sh ROUNDS warm|cold TREE TOOL...
 # TOOL is one of: quillmere-find (as built), one-thread (-DQUILLMERE_WORKER_THREADS=OFF), gauge
 # (threads started only once listings or reads wait, as on one processor:
-# -DQUILLMERE_START_AT_ONCE=false), threads-32 (32 listing and 32 reading threads), floor
+# -DQUILLMERE_START_AT_ONCE=false), threads-32 (32 listing threads), floor
 # (acqus-floor), pfloor:N (acqus-parallel-floor on N threads), rg-j8 (rg -j8 -uuu -l -i -F -g acqus), at:COMMIT (quillmere-find as built at that
 # commit, checked out beside the build). cold drops the page cache before every run (as root).
 # CORES=0,1 runs every tool on those cores alone (taskset).
@@ -29,7 +29,7 @@ for tool in "$@"; do
       command[$tool]="$build/release-one-thread/programs/quillmere-find/quillmere-find $tree $text" ;;
     gauge) variant gauge -DQUILLMERE_START_AT_ONCE=false
       command[$tool]="$build/release-gauge/programs/quillmere-find/quillmere-find $tree $text" ;;
-    threads-32) variant threads-32 -DQUILLMERE_LISTING_THREADS=32 -DQUILLMERE_READING_THREADS=32
+    threads-32) variant threads-32 -DQUILLMERE_LISTING_THREADS=32
       command[$tool]="$build/release-threads-32/programs/quillmere-find/quillmere-find $tree $text" ;;
     floor) variant plain; command[$tool]="$build/release-plain/bench/core/acqus-floor $tree" ;;
     pfloor:*) variant plain; command[$tool]="$build/release-plain/bench/core/acqus-parallel-floor ${tool#pfloor:} $tree" ;;

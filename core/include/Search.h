@@ -1,6 +1,6 @@
-// The spectrum search: walk the tree below a start directory for files named acqus, then load each
-// one, let the window run its pending events, and append a row for every file whose text contains
-// the search text regardless of letter case.
+// The spectrum search: walk the tree below a start directory for files named acqus, then take each
+// one in turn, let the window run its pending events, and append a row for every file whose text
+// contains the search text regardless of letter case.
 #pragma once
 
 #include <functional>
@@ -34,10 +34,12 @@ using SearchTextSource = std::function<std::u16string()>;
 using Pump = std::function<void()>;
 
 // Runs a whole search. An empty start directory does nothing at all. The search text is asked for
-// anew for every file, right after that file's pump. Load and conversion failures pass through
-// unchanged but for Exception::File, the failing file; running out of memory on a file throws
-// EOutOfMemory naming it. A failed walk yields no rows and throws EWalkError naming the folder.
-void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource& searchText, const Pump& pump,
-                   SpectrumRowSink& rows);
+// anew for every file, right after that file's pump, and decides; textAtStart, the search text as it
+// stands when the search starts, only lets the files be read and matched while the walk lists them.
+// Load and conversion failures pass through unchanged but for Exception::File, the failing file;
+// running out of memory on a file throws EOutOfMemory naming it. A failed walk yields no rows and
+// throws EWalkError naming the folder.
+void SearchSpectra(const std::u16string& startDirectory, const std::u16string& textAtStart,
+                   const SearchTextSource& searchText, const Pump& pump, SpectrumRowSink& rows);
 
 }  // namespace quillmere

@@ -21,8 +21,8 @@ constexpr size_t kBatch = 64;
 }  // namespace
 
 ListingCache::ListingCache(DirectoryLister& lister, size_t threads, size_t moreThreads, bool identify,
-                           WaitGauge& gauge)
-    : lister_(lister), identify_(identify), gauge_(gauge), moreThreads_(moreThreads) {
+                           WaitGauge& gauge, AheadMatcher* matcher)
+    : lister_(lister), identify_(identify), matcher_(matcher), gauge_(gauge), moreThreads_(moreThreads) {
   StartIfWaiting(threads);
 }
 
@@ -146,6 +146,10 @@ void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>&
     // The plain subfolders come next in pre-order, the first listed first, as the walk takes them.
     if (listing.result.outcome == ListingOutcome::kListed) {
       const std::u16string prefix = PrefixOf(folder.path);
+      if (matcher_) {
+        listing.verdicts.reserve(listing.files.size());
+        for (const std::u16string& name : listing.files) listing.verdicts.push_back(matcher_->Match(prefix + name));
+      }
       const auto& subdirectories = listing.subdirectories;
       for (size_t i = subdirectories.size(); i-- > 0;) {
         if (subdirectories[i].isLink) continue;

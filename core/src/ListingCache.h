@@ -10,7 +10,9 @@
 // fails is made once more after the workers have paused, so that descriptors or memory that they held
 // cannot fail the walk. Threads that cannot be started, or none at all, only mean less listing ahead.
 // Where the listings wait for their device (a cold disk, a file share) more threads join, for more
-// requests in flight at once; from a warm cache they would only contend.
+// requests in flight at once; from a warm cache they would only contend. Given a matcher, the workers
+// also read and match the acqus files of every folder they list (MatchAhead.h), so that the files are
+// read while the walk goes on.
 #pragma once
 
 #include <condition_variable>
@@ -27,6 +29,7 @@
 #include "DirectoryLister.h"
 #include "EntryCollector.h"
 #include "JoiningThreads.h"
+#include "MatchAhead.h"
 #include "ThreadGroup.h"
 #include "WaitGauge.h"
 
@@ -38,6 +41,7 @@ struct FolderListing {
   std::vector<std::u16string> files;  // the acqus files' names
   std::vector<Subdirectory> subdirectories;
   std::optional<DirectoryIdentity> identity;  // when the cache tells identities
+  std::vector<FileVerdict> verdicts;          // the files', when a worker matched them ahead
 };
 
 // A folder's place in pre-order: its index among its parent's subfolders, after those of the folders
@@ -48,8 +52,9 @@ class ListingCache {
  public:
   // threads are made and list ahead once gauge tells waiting (it records the walk's own listings), and
   // moreThreads more join them once the listings made wait for the device; with identify, every listing
-  // carries its folder's identity.
-  ListingCache(DirectoryLister& lister, size_t threads, size_t moreThreads, bool identify, WaitGauge& gauge);
+  // carries its folder's identity; with a matcher, every listing a worker makes its files' verdicts.
+  ListingCache(DirectoryLister& lister, size_t threads, size_t moreThreads, bool identify, WaitGauge& gauge,
+               AheadMatcher* matcher);
   ListingCache(const ListingCache&) = delete;
   ListingCache& operator=(const ListingCache&) = delete;
   // Returns when no worker lists any more.
@@ -109,6 +114,7 @@ class ListingCache {
 
   DirectoryLister& lister_;
   const bool identify_;
+  AheadMatcher* const matcher_;
   std::mutex mutex_;
   std::condition_variable work_;    // for the workers: a folder queued, or stopping_
   std::condition_variable walker_;  // for the walk: the listing it waits for is made, or no worker lists

@@ -1,6 +1,8 @@
-// The search: walk first, then load, pump, match and fill rows file by file. Each file is loaded by
-// LoadParameterText's form for a whole search, ParameterTextsOfSearch (the same read and decoding,
-// with the reading ahead), in the ANSI code page asked for once; the search pattern matches it on its
+// The search: walk first, with the listing threads reading and matching the files they find against
+// the search text as it stood at the start (MatchAhead.h); then each file in turn: load it unless its
+// verdict is known, pump, ask for the search text, and take the verdict when the text is the one it
+// was made with, or match the file here otherwise. A file is loaded as LoadParameterText loads one
+// (LoadedParameterFile.h), in the ANSI code page asked for once; the search pattern matches it on its
 // bytes or its text. Nothing is caught here; every failure reaches the caller as it was raised, marked
 // with the file it is about (only an allocation failure becomes EOutOfMemory, so that it names the
 // file).
@@ -8,13 +10,18 @@
 
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "AnsiCodePage.h"
 #include "Errors.h"
+#include "FileLayer.h"
+#include "LoadedParameterFile.h"
+#include "MatchAhead.h"
 #include "ParameterText.h"
-#include "ParameterTextsOfSearch.h"
 #include "SearchPattern.h"
-#include "Walk.h"
+#include "SearchWith.h"
+#include "WalkTree.h"
+#include "WorkerThreads.h"
 
 namespace quillmere {
 namespace {
@@ -37,50 +44,66 @@ decltype(auto) AboutFile(const PathOf& pathOf, Step step) {
   }
 }
 
-// A hit's text, decoded for its values: where memory runs short, the reading ahead first gives up
-// the room it holds, so that only a file that one thread could not search fails.
-void DecodeWithRoom(LoadedParameterFile& file, ParameterTextsOfSearch& loader) {
-  try {
-    file.Text();
-  } catch (const std::bad_alloc&) {
-    if (!loader.MakeRoom()) throw;
-    file.Text();
-  }
+LoadedParameterFile Load(const std::u16string& path, const AnsiCodePage& ansi) {
+  std::string bytes;
+  ReadWholeFile(path, bytes);
+  return LoadedParameterFile(path, std::move(bytes), ansi);
+}
+
+void AddHit(SpectrumRowSink& rows, const std::u16string& path, const HitValues& values) {
+  rows.AppendRow(path);
+  for (const std::u16string& value : values) rows.AddValue(value);
 }
 
 }  // namespace
 
-void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource& searchText, const Pump& pump,
-                   SpectrumRowSink& rows) {
+void SearchSpectraWith(const SearchWalkPlan& plan, const std::u16string& startDirectory,
+                       const std::u16string& textAtStart, const SearchTextSource& searchText, const Pump& pump,
+                       SpectrumRowSink& rows) {
   if (startDirectory.empty()) return;
   if (pump) pump();
-  const WalkResult walk = FindAcqusFiles(startDirectory);
+  const AnsiCodePage ansi = SystemAnsiCodePage();
+  AheadMatcher matcher(textAtStart, ansi);
+  AheadOfWalk ahead{matcher, {}};
+  const WalkResult walk = WalkTree(startDirectory, plan.lister, plan.threads, plan.slow, plan.moreThreads, &ahead);
   // A failed walk would otherwise look like a search that found nothing.
   if (!walk.succeeded) {
     throw EWalkError(u"Cannot list the folder '" + walk.failedFolder + u"': " + walk.reason);
   }
 
-  const AnsiCodePage ansi = SystemAnsiCodePage();
-  ParameterTextsOfSearch loader(walk.files, ansi);
   std::unique_ptr<SearchPattern> pattern;
   for (size_t i = 0; i < walk.files.Size(); ++i) {
-    LoadedParameterFile file =
-        AboutFile([&] { return walk.files.Path(i); }, [&] { return loader.LoadNext(); });
+    const auto pathOf = [&] { return walk.files.Path(i); };
+    const FileVerdicts::Turn known = ahead.verdicts.Next();
+    std::optional<LoadedParameterFile> file;
+    if (known.verdict == Verdict::kNone) file.emplace(AboutFile(pathOf, [&] { return Load(pathOf(), ansi); }));
     if (pump) pump();
     std::u16string current = searchText ? searchText() : std::u16string();
+    if (known.verdict != Verdict::kNone && current == matcher.Text()) {
+      if (known.verdict == Verdict::kHit) AddHit(rows, pathOf(), *known.values);
+      continue;
+    }
+    // Made ahead with another text: the bytes are gone, so the file is loaded again.
+    if (!file) file.emplace(AboutFile(pathOf, [&] { return Load(pathOf(), ansi); }));
     if (!pattern || current != pattern->Source())
       pattern = std::make_unique<SearchPattern>(std::move(current), ansi);
 
-    AboutFile([&] { return file.Path(); },
+    AboutFile([&] { return file->Path(); },
               [&] {
-                if (!pattern->OccursIn(file)) return;
-                rows.AppendRow(file.Path());
-                DecodeWithRoom(file, loader);
-                rows.AddValue(GetComments(file.Text()));
-                rows.AddValue(GetAcquDate(file.Text()));
-                rows.AddValue(GetPolarity(file.Text()));
+                if (!pattern->OccursIn(*file)) return;
+                rows.AppendRow(file->Path());
+                rows.AddValue(GetComments(file->Text()));
+                rows.AddValue(GetAcquDate(file->Text()));
+                rows.AddValue(GetPolarity(file->Text()));
               });
   }
+}
+
+void SearchSpectra(const std::u16string& startDirectory, const std::u16string& textAtStart,
+                   const SearchTextSource& searchText, const Pump& pump, SpectrumRowSink& rows) {
+  const WorkerPlan plan = PlanWorkersHere();
+  SearchSpectraWith({SystemLister(), plan.listingThreads, plan.slow, plan.moreListingThreads}, startDirectory,
+                    textAtStart, searchText, pump, rows);
 }
 
 }  // namespace quillmere

@@ -31,8 +31,12 @@ struct PendingFolder {
 
 class Walker {
  public:
-  Walker(DirectoryLister& lister, size_t threads, size_t moreThreads, WaitGauge& gauge, IdentitySet* walked)
-      : lister_(lister), walked_(walked), cache_(lister, threads, moreThreads, walked != nullptr, gauge) {}
+  Walker(DirectoryLister& lister, size_t threads, size_t moreThreads, WaitGauge& gauge, IdentitySet* walked,
+         AheadOfWalk* ahead)
+      : lister_(lister),
+        walked_(walked),
+        ahead_(ahead),
+        cache_(lister, threads, moreThreads, walked != nullptr, gauge, ahead ? &ahead->matcher : nullptr) {}
 
   // One walk. Without identities it ends at the first folder reached through a link.
   PassEnd Walk(const std::u16string& startDirectory, WalkResult& result) {
@@ -63,6 +67,11 @@ class Walker {
         std::u16string prefix = PrefixOf(path);
         trail_.Enter(folder.depth, folder.depth == 0 ? prefix : folder.name + kPathDelimiter);
         for (const std::u16string& name : listing.files) trail_.AddFile(result.files, name);
+        if (ahead_) {
+          auto& verdicts = listing.verdicts;
+          for (size_t i = 0; i < listing.files.size(); ++i)
+            ahead_->verdicts.Add(i < verdicts.size() ? std::move(verdicts[i]) : FileVerdict());
+        }
         // Pushed in reverse, so the first subfolder listed is walked first, with its whole tree.
         const size_t below = pending_.size();
         auto& subdirectories = listing.subdirectories;
@@ -133,6 +142,7 @@ class Walker {
 
   DirectoryLister& lister_;
   IdentitySet* const walked_;
+  AheadOfWalk* const ahead_;
   // The folders still to walk, the next one last; the prefixes and indexes of the folders from the
   // start directory down to the one being walked, by depth.
   std::vector<PendingFolder> pending_;
@@ -148,16 +158,17 @@ class Walker {
 }  // namespace
 
 WalkResult WalkTree(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
-                    WaitGauge::Clock::duration slow, size_t moreThreads) {
+                    WaitGauge::Clock::duration slow, size_t moreThreads, AheadOfWalk* ahead) {
   // Telling identities costs a call per folder, so the walk first runs without them and walks again
   // with them only when it meets a link: trees without links never pay for it.
   WaitGauge gauge(slow);
   WalkResult result;
-  if (Walker(lister, threads, moreThreads, gauge, nullptr).Walk(startDirectory, result) == PassEnd::kWalked)
+  if (Walker(lister, threads, moreThreads, gauge, nullptr, ahead).Walk(startDirectory, result) == PassEnd::kWalked)
     return result;
   result = {};
+  if (ahead) ahead->verdicts.Clear();
   IdentitySet walked;
-  Walker(lister, threads, moreThreads, gauge, &walked).Walk(startDirectory, result);
+  Walker(lister, threads, moreThreads, gauge, &walked, ahead).Walk(startDirectory, result);
   return result;
 }
 

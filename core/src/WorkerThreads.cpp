@@ -1,6 +1,5 @@
-// The worker plan. Benchmark builds may set the counts and the start rule (QUILLMERE_LISTING_THREADS,
-// QUILLMERE_READING_THREADS; QUILLMERE_START_AT_ONCE true or false whatever the processors) to
-// measure others.
+// The worker plan. Benchmark builds may set the count and the start rule (QUILLMERE_LISTING_THREADS;
+// QUILLMERE_START_AT_ONCE true or false whatever the processors) to measure others.
 #include "WorkerThreads.h"
 
 #include "Processors.h"
@@ -13,17 +12,10 @@ constexpr size_t kListingThreads = QUILLMERE_LISTING_THREADS;
 #else
 constexpr size_t kListingThreads = 16;
 #endif
-#ifdef QUILLMERE_READING_THREADS
-constexpr size_t kReadingThreads = QUILLMERE_READING_THREADS;
-#else
-constexpr size_t kReadingThreads = 8;
-#endif
-// Joining once the operations wait: 64 listing and 32 reading threads in all. A 32-bit process has
-// 2 GB, which large files need, and every thread's stack reserves some of it (256 KB, WorkerThread.h):
-// there 32 and 16.
+// Joining once the listings wait: 64 threads in all. A 32-bit process has 2 GB, which large files
+// need, and every thread's stack reserves some of it (256 KB, WorkerThread.h): there 32.
 constexpr bool kWideAddressSpace = sizeof(void*) >= 8;
 constexpr size_t kMoreListingThreads = kWideAddressSpace ? 48 : 16;
-constexpr size_t kMoreReadingThreads = kWideAddressSpace ? 24 : 8;
 
 #ifndef QUILLMERE_ONE_THREAD
 bool StartAtOnce() {
@@ -39,11 +31,10 @@ bool StartAtOnce() {
 
 WorkerPlan PlanWorkersHere() {
 #ifdef QUILLMERE_ONE_THREAD
-  return {0, 0, kSlowFileOperation, 0, 0};
+  return {0, kSlowFileOperation, 0};
 #else
-  return {kListingThreads, kReadingThreads,
-          StartAtOnce() ? WaitGauge::Clock::duration::zero() : kSlowFileOperation, kMoreListingThreads,
-          kMoreReadingThreads};
+  return {kListingThreads, StartAtOnce() ? WaitGauge::Clock::duration::zero() : kSlowFileOperation,
+          kMoreListingThreads};
 #endif
 }
 

@@ -36,7 +36,7 @@ int Run(const std::u16string& startDirectory, const std::u16string& searchText) 
     quillmere::RowTextWriter rows(printer);
     try {
       quillmere::SearchSpectra(
-          startDirectory, [&] { return searchText; }, {}, rows);
+          startDirectory, searchText, [&] { return searchText; }, {}, rows);
     } catch (const quillmere::Exception& failure) {
       searchFailure = Describe(failure);
     } catch (const quillmere::OutputError&) {

@@ -153,7 +153,7 @@ TEST(AnsiCodePage1251Test, FilesWithoutAMarkDecodeAndMatchInThatCodePage) {
 
   CollectedRows rows;
   SearchSpectra(
-      tree.Root(), [] { return u"\u0430\u0411\u0412"; }, {}, rows);
+      tree.Root(), u"\u0430\u0411\u0412", [] { return u"\u0430\u0411\u0412"; }, {}, rows);
   ASSERT_EQ(rows.Rows().size(), 1u);
   EXPECT_EQ(rows.Rows()[0].Comments, u"\u0410\u0431\u0432 \u0402\u20AC");
   EXPECT_EQ(rows.Rows()[0].Polarity, u"negative");

@@ -178,7 +178,7 @@ TEST(LoadParameterTextTest, FileReadInShortPiecesLoadsWholeAndIsSearchedWhole) {
   const std::u16string text = LoadParameterText(path);
   CollectedRows rows;
   SearchSpectra(
-      tree.Root(), [] { return u"listeria"; }, {}, rows);
+      tree.Root(), u"listeria", [] { return u"listeria"; }, {}, rows);
   EXPECT_EQ(text.size(), bytes.size());
   EXPECT_EQ(text.substr(text.size() - 21), u"##$CMT1= <Listeria>\r\n");
   ASSERT_EQ(rows.Rows().size(), 1u);

@@ -15,8 +15,8 @@
 #include "AllocationProbe.h"
 #include "CollectedRows.h"
 #include "Errors.h"
-#include "Processors.h"
 #include "Search.h"
+#include "SearchWith.h"
 #include "TempTree.h"
 #include "Walk.h"
 #ifdef _WIN32
@@ -38,6 +38,8 @@ struct Probe {
   std::vector<std::u16string> answers;  // the search texts, one per ask; the last one repeats
   std::vector<std::u16string> files = {};
 
+  // The search text as it stands when the search starts: the first answer.
+  const std::u16string& AtStart() const { return answers.front(); }
   SearchTextSource Source() {
     return [this] {
       calls.push_back("ask");
@@ -90,7 +92,7 @@ class Unopenable {
 TEST(SpectrumSearchTest, EmptyStartDirectoryDoesNothing) {
   Probe probe{{}, {u"x"}};
   CollectedRows rows;
-  SearchSpectra(u"", probe.Source(), probe.Pumper(), rows);
+  SearchSpectra(u"", probe.AtStart(), probe.Source(), probe.Pumper(), rows);
   EXPECT_TRUE(probe.calls.empty());
   EXPECT_TRUE(rows.Rows().empty());
 }
@@ -100,8 +102,7 @@ TEST(SpectrumSearchTest, HitGetsPathAndValuesFromTheTextAsLoaded) {
   const std::u16string path = tree.Write(u"plate/A1/1/1SLin/acqus", kSpectrum);
   tree.Write(u"plate/A2/1/1SLin/acqus", "##$CMT1= <other>\r\n##$POLARI= 0\r\n");
   CollectedRows rows;
-  SearchSpectra(
-      tree.Root(), [] { return u"SUBTILIS"; }, {}, rows);
+  SearchSpectra(tree.Root(), u"SUBTILIS", [] { return u"SUBTILIS"; }, {}, rows);
 
   ASSERT_EQ(rows.Rows().size(), 1u);
   const SpectrumRow& row = rows.Rows()[0];
@@ -117,7 +118,9 @@ TEST(SpectrumSearchTest, PumpsOnceBeforeTheWalkThenOncePerFileBeforeAsking) {
   // The search field changes while the search runs: the new text applies from the next file on.
   Probe probe{{}, {u"subtilis", u"no such text", u"plate 7"}, paths};
   CollectedRows rows;
-  SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+  // On the search's thread alone: a file matched ahead with another text is loaded after its pump.
+  SearchSpectraWith({SystemLister(), 0, {}, 0}, tree.Root(), probe.AtStart(), probe.Source(), probe.Pumper(),
+                    rows);
 
   EXPECT_EQ(probe.calls, (std::vector<std::string>{"pump", "pump", "ask", "pump", "ask", "pump", "ask"}));
   ASSERT_EQ(rows.Rows().size(), 2u);
@@ -129,8 +132,7 @@ TEST(SpectrumSearchTest, EmptySearchTextMatchesNothingButStillLoadsEveryFile) {
   const TempTree tree;
   WriteChain(tree, {kSpectrum, "\xEF\xBB\xBF\xFF"});
   CollectedRows rows;
-  EXPECT_THROW(SearchSpectra(
-                   tree.Root(), [] { return u""; }, {}, rows),
+  EXPECT_THROW(SearchSpectra(tree.Root(), u"", [] { return u""; }, {}, rows),
                EEncodingError);
   EXPECT_TRUE(rows.Rows().empty());
 }
@@ -142,7 +144,7 @@ TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
   Probe probe{{}, {u"subtilis"}};
   CollectedRows rows;
   try {
-    SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+    SearchSpectra(tree.Root(), probe.AtStart(), probe.Source(), probe.Pumper(), rows);
     FAIL() << "no failure";
   } catch (const EEncodingError& failure) {
     EXPECT_EQ(failure.Message(),
@@ -165,7 +167,7 @@ TEST(SpectrumSearchTest, OpenFailureEndsTheSearchAtItsFileWhateverWasReadAhead) 
   Probe probe{{}, {u"subtilis"}};
   CollectedRows rows;
   try {
-    SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+    SearchSpectra(tree.Root(), probe.AtStart(), probe.Source(), probe.Pumper(), rows);
     FAIL() << "no failure";
   } catch (const EFOpenError& failure) {
     const std::u16string prefix = u"Datei " + paths[2] + u" kann nicht geöffnet werden. ";
@@ -201,7 +203,7 @@ TEST(SpectrumSearchTest, ManyFilesGiveTheRowsAndPumpsOfTheFileOrder) {
 
   Probe probe{{}, {u"STAPHYLOCOCCUS"}};
   CollectedRows rows;
-  SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+  SearchSpectra(tree.Root(), probe.AtStart(), probe.Source(), probe.Pumper(), rows);
   std::vector<std::u16string> listed;
   for (const SpectrumRow& row : rows.Rows()) listed.push_back(row.Filename);
   EXPECT_EQ(listed, expected);
@@ -216,8 +218,7 @@ TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
       WriteChain(tree, {"##$CMT1= <a>\r\n##$AQ_DATE= <2020-01-01>\r\n##$POLARI= p\r\n", kSpectrum});
   CollectedRows rows;
   try {
-    SearchSpectra(
-        tree.Root(), [] { return u"##$"; }, {}, rows);
+    SearchSpectra(tree.Root(), u"##$", [] { return u"##$"; }, {}, rows);
     FAIL() << "no failure";
   } catch (const EConvertError& failure) {
     EXPECT_EQ(failure.Message(), u"'p' ist kein gültiger Integerwert");
@@ -235,8 +236,7 @@ TEST(SpectrumSearchTest, MissingValuesAreEmptyTextsNotLackingOnes) {
   const TempTree tree;
   tree.Write(u"acqus", "##TITLE= nothing else\r\n");
   CollectedRows rows;
-  SearchSpectra(
-      tree.Root(), [] { return u"title"; }, {}, rows);
+  SearchSpectra(tree.Root(), u"title", [] { return u"title"; }, {}, rows);
   ASSERT_EQ(rows.Rows().size(), 1u);
   EXPECT_EQ(rows.Rows()[0].Comments, u"");
   EXPECT_EQ(rows.Rows()[0].AcquDate, u"");
@@ -249,8 +249,7 @@ TEST(SpectrumSearchTest, LetterCaseIsFoldedAsThePlatformFoldsIt) {
   [[maybe_unused]] const auto paths =
       WriteChain(tree, {"\xEF\xBB\xBF##$CMT1= <5 \xE2\x84\xAA>\r\n", "\xFF\xFE\x2A\x21"});
   CollectedRows rows;
-  SearchSpectra(
-      tree.Root(), [] { return u"k"; }, {}, rows);
+  SearchSpectra(tree.Root(), u"k", [] { return u"k"; }, {}, rows);
 #ifdef _WIN32
   // Windows does not lower-case the Kelvin sign.
   EXPECT_TRUE(rows.Rows().empty());
@@ -265,8 +264,7 @@ TEST(SpectrumSearchTest, SearchTextWithLineEndsMatchesTheLoadedLines) {
   const TempTree tree;
   const auto paths = WriteChain(tree, {"##$CMT1= <a>\n##$CMT2= <b>", "##$CMT1= <a>##$CMT2= <b>\r\n"});
   CollectedRows rows;
-  SearchSpectra(
-      tree.Root(), [] { return u"<A>\r\n##$cmt2"; }, {}, rows);
+  SearchSpectra(tree.Root(), u"<A>\r\n##$cmt2", [] { return u"<A>\r\n##$cmt2"; }, {}, rows);
   ASSERT_EQ(rows.Rows().size(), 1u);
   EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
   EXPECT_EQ(rows.Rows()[0].Comments, u"a | b");
@@ -282,7 +280,7 @@ TEST(SpectrumSearchTest, WalkFailingBelowTheStartReadsNothing) {
   Probe probe{{}, {u"subtilis"}};
   CollectedRows rows;
   try {
-    SearchSpectra(tree.Root(), probe.Source(), probe.Pumper(), rows);
+    SearchSpectra(tree.Root(), probe.AtStart(), probe.Source(), probe.Pumper(), rows);
     FAIL() << "no failure";
   } catch (const EWalkError& failure) {
     const std::u16string prefix = u"Cannot list the folder '" + tooDeep + u"': ";
@@ -311,33 +309,33 @@ std::u16string WriteSparse(const TempTree& tree, std::u16string_view relative, s
 }
 
 // Memory that runs short as a large hit's text is decoded, with room for small allocations only: the
-// reading ahead gives up the room it holds and the text is decoded again, so the hit gets its row
-// and values as on one thread (in the ANSI code page the text is decoded for the values; a file with
-// a mark, as it is loaded). With no reading threads to give up (one processor: in a warm tree none
-// is made), the failure names the file.
-TEST(SpectrumSearchTest, ShortMemoryForAHitsTextFirstGivesUpTheReadingAhead) {
+// failure names the file, after the rows of the files before it (in the ANSI code page the text is
+// decoded for the values; a file with a mark, as it is loaded). The file is too large to be read
+// ahead, so its turn reads it, as one thread would.
+TEST(SpectrumSearchTest, ShortMemoryForAHitsTextNamesTheFile) {
   for (const std::string mark : {"", "\xEF\xBB\xBF"}) {
     SCOPED_TRACE(mark.empty() ? "ANSI" : "UTF-8");
     const TempTree tree;
     std::string large = mark + kSpectrum;
     while (large.size() < (1 << 20)) large += "##$X= 0123456789\r\n";
-    const auto paths = WriteChain(tree, {large, kSpectrum, kSpectrum});
+    const auto paths = WriteChain(tree, {kSpectrum, large, kSpectrum});
     CollectedRows rows;
     // The bytes are 1 MB; their text takes 2.
     FailNextAllocationOfAtLeast(size_t{3} << 19);
     try {
-      SearchSpectra(
-          tree.Root(), [] { return u"bacillus"; }, {}, rows);
-      EXPECT_GE(ProcessorsAvailable(), 2u) << "no failure without reading threads";
-      ASSERT_EQ(rows.Rows().size(), 3u);
-      EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
-      EXPECT_EQ(rows.Rows()[0].Comments, u"Bacillus Subtilis | Plate 7");
-      EXPECT_EQ(rows.Rows()[0].Polarity, u"positive");
+      SearchSpectra(tree.Root(), u"bacillus", [] { return u"bacillus"; }, {}, rows);
+      ADD_FAILURE() << "no failure";
     } catch (const EOutOfMemory& failure) {
-      EXPECT_EQ(ProcessorsAvailable(), 1u) << "failed though the reading ahead could give up its room";
-      EXPECT_EQ(failure.Message(), u"Not enough memory to read the file " + paths[0]);
+      EXPECT_EQ(failure.Message(), u"Not enough memory to read the file " + paths[1]);
     }
     FailNextAllocationOfAtLeast(0);
+    // Matched on its bytes, the ANSI file has its row before its text is decoded for the values.
+    ASSERT_EQ(rows.Rows().size(), mark.empty() ? 2u : 1u);
+    EXPECT_EQ(rows.Rows()[0].Filename, paths[0]);
+    if (mark.empty()) {
+      EXPECT_EQ(rows.Rows()[1].Filename, paths[1]);
+      EXPECT_FALSE(rows.Rows()[1].Comments);
+    }
   }
 }
 
@@ -349,8 +347,7 @@ TEST(SpectrumSearchTest, HoldsOneLargeFileAtATime) {
   WriteSparse(tree, u"d/d/acqus", "##$CMT1= <second>\r\n", kLarge);
   CollectedRows rows;
   const AllocationPeak peak;
-  SearchSpectra(
-      tree.Root(), [] { return u"third"; }, {}, rows);
+  SearchSpectra(tree.Root(), u"third", [] { return u"third"; }, {}, rows);
   EXPECT_TRUE(rows.Rows().empty());
   EXPECT_GT(peak.Bytes(), kLarge);
   EXPECT_LT(peak.Bytes(), kLarge * 3 / 2);
@@ -380,8 +377,7 @@ TEST(SpectrumSearchTest, LargeFilesAreSearchedAndOneTooLargeFailsNamingIt) {
   expected.push_back(tree.Write(folder + u"d/acqus", kSpectrum));
 
   CollectedRows rows;
-  SearchSpectra(
-      tree.Path(u"good"), [] { return u"subtilis"; }, {}, rows);
+  SearchSpectra(tree.Path(u"good"), u"subtilis", [] { return u"subtilis"; }, {}, rows);
   std::vector<std::u16string> listed;
   for (const SpectrumRow& row : rows.Rows()) listed.push_back(row.Filename);
   EXPECT_EQ(listed, expected);
@@ -395,8 +391,7 @@ TEST(SpectrumSearchTest, LargeFilesAreSearchedAndOneTooLargeFailsNamingIt) {
   tree.Write(u"bad/d/d/d/acqus", kSpectrum);
   CollectedRows badRows;
   try {
-    SearchSpectra(
-        tree.Path(u"bad"), [] { return u"subtilis"; }, {}, badRows);
+    SearchSpectra(tree.Path(u"bad"), u"subtilis", [] { return u"subtilis"; }, {}, badRows);
     FAIL() << "no failure";
   } catch (const EOutOfMemory& failure) {
     EXPECT_EQ(failure.Message(), u"Not enough memory to read the file " + huge);
@@ -414,7 +409,7 @@ TEST(SpectrumSearchTest, FailedWalkRaisesNamingTheFolder) {
   Probe probe{{}, {u"x"}};
   CollectedRows rows;
   try {
-    SearchSpectra(missing, probe.Source(), probe.Pumper(), rows);
+    SearchSpectra(missing, probe.AtStart(), probe.Source(), probe.Pumper(), rows);
     FAIL() << "no failure";
   } catch (const EWalkError& failure) {
     const std::u16string prefix = u"Cannot list the folder '" + missing + u"': ";
