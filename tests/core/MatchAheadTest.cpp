@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "AllocationProbe.h"
 #include "AnsiCodePage.h"
 #include "CollectedRows.h"
 #include "DirectoryLister.h"
@@ -55,6 +56,9 @@ TEST(MatchAheadTest, VerdictOrNoneForEachKindOfFile) {
       {"larger than is read ahead", Padded(kSpectrum, (1 << 20) + 1), Verdict::kNone},
       {"not valid UTF-8 after its mark", "\xEF\xBB\xBF\xC3", Verdict::kNone},
       {"a hit whose polarity is no number", "##$CMT1= <subtilis>\r\n##$POLARI= p\r\n", Verdict::kNone},
+      // 600,000 characters of comments take more than the megabyte kept for the hits' values.
+      {"a hit with more values than are kept", "##$CMT1= <subtilis " + std::string(600000, 'x') + ">\r\n",
+       Verdict::kNone},
       {"missing", "", Verdict::kNone, false},
   };
   AheadMatcher matcher(u"SUBTILIS", SystemAnsiCodePage());
@@ -68,6 +72,17 @@ TEST(MatchAheadTest, VerdictOrNoneForEachKindOfFile) {
       EXPECT_EQ(*verdict.values, (HitValues{u"Bacillus Subtilis | Plate 7", u"2019-05-14", u"positive"}));
     }
   }
+}
+
+// A file larger than is read ahead is not read at all: its size is told first.
+TEST(MatchAheadTest, FileLargerThanIsReadAheadIsNotRead) {
+  const TempTree tree;
+  const std::u16string path = tree.Write(u"acqus", kSpectrum);
+  std::filesystem::resize_file(TempTree::Native(path), 16 << 20);
+  AheadMatcher matcher(u"subtilis", SystemAnsiCodePage());
+  const AllocationPeak peak;
+  EXPECT_EQ(matcher.Match(path).verdict, Verdict::kNone);
+  EXPECT_LT(peak.Bytes(), size_t{1} << 20);
 }
 
 #ifndef _WIN32
@@ -140,9 +155,12 @@ TEST(MatchAheadTest, BytesReadAtOnceStayWithinTheBound) {
   EXPECT_EQ(hits, HeldReads::most);
 }
 
-// R/a and R/b, each with a spectrum and a subfolder with another.
+// R with a spectrum of its own, listed by the search's own thread (the walk lists the start directory
+// before it hands any folder to the threads); R/a and R/b, each with a spectrum and a subfolder with
+// another.
 struct TwoFolders {
   TempTree tree;
+  std::u16string root = tree.Write(u"acqus", "##$CMT1= <gamma>\r\n##$POLARI= 1\r\n");
   std::u16string a = tree.Write(u"a/acqus", "##$CMT1= <alpha one>\r\n##$POLARI= 1\r\n");
   std::u16string a2 = tree.Write(u"a/x/acqus", "##$CMT1= <beta two>\r\n##$POLARI= 1\r\n");
   std::u16string b = tree.Write(u"b/acqus", "##$CMT1= <alpha three>\r\n##$POLARI= 0\r\n");
@@ -151,7 +169,8 @@ struct TwoFolders {
 
 // Lists as the system does, and sets the moment R's second folder (in the system's listing order,
 // which the walk follows) is listed: the listing of the first, on whichever thread, waits until a
-// worker has listed the second, so that the second's files are always matched ahead.
+// worker has listed the second, so that the second's files are always matched ahead. A walk that
+// starts again at a link (and then tells identities) sets the moment again.
 class AwaitsWorker final : public DirectoryLister {
  public:
   explicit AwaitsWorker(const TwoFolders& fixture) : fixture_(fixture) {}
@@ -160,7 +179,7 @@ class AwaitsWorker final : public DirectoryLister {
     if (directory == fixture_.tree.Root()) {
       class Noting final : public DirectoryEntrySink {
        public:
-        Noting(DirectoryEntrySink& sink, bool& aFirst) : sink_(sink), aFirst_(aFirst) {}
+        Noting(DirectoryEntrySink& sink, std::atomic<bool>& aFirst) : sink_(sink), aFirst_(aFirst) {}
         void Take(const DirectoryEntry& entry) override {
           if (!seen_ && (entry.name == u"a" || entry.name == u"b")) {
             aFirst_ = entry.name == u"a";
@@ -171,30 +190,34 @@ class AwaitsWorker final : public DirectoryLister {
 
        private:
         DirectoryEntrySink& sink_;
-        bool& aFirst_;
+        std::atomic<bool>& aFirst_;
         bool seen_ = false;
       } noting(sink, aFirst_);
       return SystemLister().List(directory, prefix, noting);
     }
+    Moment& workerListedSecond = moments_[identifying_ ? 1 : 0];
     const std::u16string first = fixture_.tree.Path(aFirst_ ? u"a" : u"b");
     const std::u16string second = fixture_.tree.Path(aFirst_ ? u"b" : u"a");
-    if (directory == first) workerListedSecond_.Await();
+    if (directory == first) workerListedSecond.Await();
     ListingResult listing = SystemLister().List(directory, prefix, sink);
-    if (directory == second && std::this_thread::get_id() != search_) workerListedSecond_.Happen();
+    if (directory == second && std::this_thread::get_id() != search_) workerListedSecond.Happen();
     return listing;
   }
   std::optional<DirectoryIdentity> Identify(const std::u16string& path) override {
+    identifying_ = true;
     return SystemLister().Identify(path);
   }
-  bool WorkerListedSecond() { return workerListedSecond_.Happened(); }
+  // In the walk's last pass.
+  bool WorkerListedSecond() { return moments_[identifying_ ? 1 : 0].Happened(); }
   // Set once R is listed.
   bool AFirst() const { return aFirst_; }
 
  private:
   const TwoFolders& fixture_;
   const std::thread::id search_ = std::this_thread::get_id();
-  bool aFirst_ = true;
-  Moment workerListedSecond_;
+  std::atomic<bool> aFirst_ = true;
+  std::atomic<bool> identifying_ = false;
+  Moment moments_[2];
 };
 
 TEST(MatchAheadTest, WalkGivesEachFileOfItsListItsVerdictOrNone) {
@@ -215,16 +238,18 @@ TEST(MatchAheadTest, WalkGivesEachFileOfItsListItsVerdictOrNone) {
                         {fixture.a2, Verdict::kMiss, nullptr, nullptr}};
   const Expected b[] = {{fixture.b, Verdict::kHit, u"alpha three", u"negative"},
                         {fixture.b2, Verdict::kMiss, nullptr, nullptr}};
-  std::vector<Expected> order(std::begin(lister.AFirst() ? a : b), std::end(lister.AFirst() ? a : b));
+  std::vector<Expected> order{{fixture.root, Verdict::kNone, nullptr, nullptr}};
+  order.insert(order.end(), std::begin(lister.AFirst() ? a : b), std::end(lister.AFirst() ? a : b));
   order.insert(order.end(), std::begin(lister.AFirst() ? b : a), std::end(lister.AFirst() ? b : a));
-  ASSERT_EQ(walk.files.Size(), 4u);
-  for (size_t i = 0; i < 4; ++i) {
+  ASSERT_EQ(walk.files.Size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(walk.files.Path(i), order[i].path);
     const FileVerdicts::Turn turn = ahead.verdicts.Next();
-    // The second folder's files were matched by a worker; the first's may have been listed on the
-    // walk's own thread, which leaves them without.
-    if (i >= 2) ASSERT_NE(turn.verdict, Verdict::kNone);
+    // The second folder's files were matched by a worker; the start directory's file was listed on
+    // the walk's own thread, which leaves it without, and the first folder's may have been.
+    if (i == 0) ASSERT_EQ(turn.verdict, Verdict::kNone);
+    if (i >= 3) ASSERT_NE(turn.verdict, Verdict::kNone);
     if (turn.verdict == Verdict::kNone) continue;
     EXPECT_EQ(turn.verdict, order[i].verdict);
     ASSERT_EQ(turn.values != nullptr, order[i].verdict == Verdict::kHit);
@@ -235,16 +260,45 @@ TEST(MatchAheadTest, WalkGivesEachFileOfItsListItsVerdictOrNone) {
   }
 }
 
-// The search's pumps and asks, recorded; the third pump, the second file's, may remove a file.
+#ifndef _WIN32
+// A link makes the walk start again, telling identities: the verdicts of the first pass go with it,
+// and each file of the list still gets its own. R/l leads to R/a, walked before, so it adds nothing.
+TEST(MatchAheadTest, WalkThatStartsAgainAtALinkKeepsEachFilesOwnVerdict) {
+  const TwoFolders fixture;
+  std::filesystem::create_directory_symlink(TempTree::Native(fixture.tree.Path(u"a")),
+                                            TempTree::Native(fixture.tree.Path(u"l")));
+  AwaitsWorker lister(fixture);
+  AheadMatcher matcher(u"alpha", SystemAnsiCodePage());
+  AheadOfWalk ahead{matcher, {}};
+  const WalkResult walk = WalkTree(fixture.tree.Root(), lister, 4, {}, 0, &ahead);
+  ASSERT_TRUE(walk.succeeded);
+  ASSERT_TRUE(lister.WorkerListedSecond());
+  // Through R/l too when the system lists l before a.
+  ASSERT_GE(walk.files.Size(), 5u);
+  size_t known = 0;
+  for (size_t i = 0; i < walk.files.Size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::u16string path = walk.files.Path(i);
+    const bool hit = path == fixture.a || path == fixture.b || path == fixture.tree.Path(u"l/acqus");
+    const FileVerdicts::Turn turn = ahead.verdicts.Next();
+    if (turn.verdict == Verdict::kNone) continue;
+    ++known;
+    EXPECT_EQ(turn.verdict, hit ? Verdict::kHit : Verdict::kMiss);
+  }
+  EXPECT_GE(known, 2u) << "the second folder's files had no verdicts";
+}
+#endif
+
+// The search's pumps and asks, recorded; the fourth pump, the third file's, may remove a file.
 struct Recorder {
   std::u16string answer;
-  std::function<std::u16string()> removeAtThirdPump = {};
+  std::function<std::u16string()> removeAtFourthPump = {};
   std::vector<std::string> calls = {};
   Pump Pumper() {
     return [this] {
       calls.push_back("pump");
-      if (std::count(calls.begin(), calls.end(), "pump") == 3 && removeAtThirdPump)
-        std::filesystem::remove(TempTree::Native(removeAtThirdPump()));
+      if (std::count(calls.begin(), calls.end(), "pump") == 4 && removeAtFourthPump)
+        std::filesystem::remove(TempTree::Native(removeAtFourthPump()));
     };
   }
   SearchTextSource Source() {
@@ -261,9 +315,10 @@ std::vector<std::u16string> Filenames(const CollectedRows& rows) {
   return paths;
 }
 
-const std::vector<std::string> kFourTurns = {"pump", "pump", "ask", "pump", "ask", "pump", "ask", "pump", "ask"};
+const std::vector<std::string> kFiveTurns = {"pump", "pump", "ask", "pump", "ask", "pump",
+                                             "ask",  "pump", "ask", "pump", "ask"};
 
-// The second folder's spectrum, the third file, is removed at the second file's pump, before its own
+// The second folder's spectrum, the fourth file, is removed at the third file's pump, before its own
 // turn: listed all the same, from what was read ahead, as the search text is still the one it was
 // matched with.
 TEST(MatchAheadTest, SearchTakesTheVerdictWhileTheTextIsTheOneItWasMadeWith) {
@@ -279,7 +334,7 @@ TEST(MatchAheadTest, SearchTakesTheVerdictWhileTheTextIsTheOneItWasMadeWith) {
   ASSERT_EQ(rows.Rows().size(), 2u);
   EXPECT_EQ(rows.Rows()[1].Comments, aFirst ? u"alpha three" : u"alpha one");
   EXPECT_EQ(rows.Rows()[1].Polarity, aFirst ? u"negative" : u"positive");
-  EXPECT_EQ(recorder.calls, kFourTurns);
+  EXPECT_EQ(recorder.calls, kFiveTurns);
 }
 
 // The text asked for at every turn is not the one at the start: every file is matched anew.
@@ -295,7 +350,7 @@ TEST(MatchAheadTest, SearchMatchesAnewOnceTheTextHasChanged) {
                                     : (std::vector<std::u16string>{fixture.b2, fixture.a2}));
   ASSERT_EQ(rows.Rows().size(), 2u);
   EXPECT_EQ(rows.Rows()[1].Comments, aFirst ? u"beta four" : u"beta two");
-  EXPECT_EQ(recorder.calls, kFourTurns);
+  EXPECT_EQ(recorder.calls, kFiveTurns);
 }
 
 }  // namespace
