@@ -67,6 +67,7 @@ class FileVerdicts {
  public:
   void Add(FileVerdict verdict);
   void Clear();
+  size_t Size() const { return verdicts_.size(); }
   struct Turn {
     Verdict verdict;
     const HitValues* values;  // a hit's

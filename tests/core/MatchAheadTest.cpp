@@ -242,6 +242,7 @@ TEST(MatchAheadTest, WalkGivesEachFileOfItsListItsVerdictOrNone) {
   order.insert(order.end(), std::begin(lister.AFirst() ? a : b), std::end(lister.AFirst() ? a : b));
   order.insert(order.end(), std::begin(lister.AFirst() ? b : a), std::end(lister.AFirst() ? b : a));
   ASSERT_EQ(walk.files.Size(), 5u);
+  ASSERT_EQ(ahead.verdicts.Size(), 5u);
   for (size_t i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(walk.files.Path(i), order[i].path);
@@ -275,6 +276,7 @@ TEST(MatchAheadTest, WalkThatStartsAgainAtALinkKeepsEachFilesOwnVerdict) {
   ASSERT_TRUE(lister.WorkerListedSecond());
   // Through R/l too when the system lists l before a.
   ASSERT_GE(walk.files.Size(), 5u);
+  ASSERT_EQ(ahead.verdicts.Size(), walk.files.Size());
   size_t known = 0;
   for (size_t i = 0; i < walk.files.Size(); ++i) {
     SCOPED_TRACE(i);
