@@ -38,7 +38,7 @@ build_tree native -DCMAKE_BUILD_TYPE=Debug -DQUILLMERE_SANITIZE=ON
 ctest --test-dir "$build/native" --output-on-failure -j2
 stage_done "native build and tests, sanitizers on (this machine)"
 
-stage "core tests under ThreadSanitizer (the read-ahead's threads)"
+stage "core tests under ThreadSanitizer (the listing threads, which read and match ahead)"
 cmake -S "$root" -B "$build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-fsanitize=thread \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
 cmake --build "$build/tsan" --target core_tests
