@@ -81,12 +81,6 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
   ReadFileUpTo(path, bytes, SIZE_MAX);
 }
 
-uint64_t FileSize(const std::u16string& path) {
-  struct stat status;
-  if (::stat(NameToBytes(path).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
-  return static_cast<uint64_t>(status.st_size);
-}
-
 // Linux's getdents64 into a buffer on the stack: opendir would add an fstat and a 32 KB allocation
 // to every folder, a tenth of a warm listing's cost.
 ListingResult ListDirectory(const std::u16string& directory, const std::u16string& prefix,

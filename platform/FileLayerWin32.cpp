@@ -92,12 +92,6 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes) {
   ReadFileUpTo(path, bytes, SIZE_MAX);
 }
 
-uint64_t FileSize(const std::u16string& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(AsWide(path), GetFileExInfoStandard, &data)) return 0;
-  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 ListingResult ListDirectory(const std::u16string& /*directory*/, const std::u16string& prefix,
                             DirectoryEntrySink& sink) {
   const std::u16string pattern = prefix + u'*';

@@ -1,4 +1,4 @@
-// The files and folders under the core: reading a file whole or telling its size, and listing a
+// The files and folders under the core: reading a file whole or up to a size, and listing a
 // directory. One implementation per platform (FileLayerWin32.cpp, FileLayerPosix.cpp); the core
 // above it does not know which platform it runs on.
 #pragma once
@@ -23,9 +23,6 @@ void ReadWholeFile(const std::u16string& path, std::string& bytes);
 // ReadWholeFile, but only for a file of at most limit bytes: returns false, bytes then undefined, as
 // soon as it finds more (a file that never ends, one too large to read ahead).
 bool ReadFileUpTo(const std::u16string& path, std::string& bytes, size_t limit);
-
-// The size of the file at path as the system tells it without reading the file; 0 when it cannot.
-uint64_t FileSize(const std::u16string& path);
 
 struct DirectoryEntry {
   std::u16string_view name;
