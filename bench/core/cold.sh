@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The disk-bound search benchmark, in one run: quillmere-find against the one-thread walk+read floor
+# The disk-bound search benchmark, in one run: quillmere-find against the parallel walk+read floor
+# (acqus-parallel-floor, at several thread counts: the best one counts), the one-thread floor
 # (acqus-floor), its own one-thread build and ripgrep, with the page cache dropped before every timed
 # run, over the slow file system, with a warm cache, its peak memory on large flat trees, and the
 # Windows build under Wine against its one-thread build. Prints medians, minima and ratios as Markdown.
@@ -11,6 +12,9 @@
 #   SLOWFS_DELAY_US=200    slowfs's delay per operation
 #   MEMORY_SPECTRA=200000  spectra in the flat tree of the memory section; million: 1,000,000
 #   WARM_ROUNDS=9          rounds of the warm section (its runs are short)
+#   CORES=0,1              every tool on those cores alone (taskset)
+#   BEFORE=COMMIT          also quillmere-find as built at COMMIT (checked out beside the build), in
+#                          the cold, slowfs, warm and Wine sections
 # Builds Release builds under $QUILLMERE_BUILD (release, release-one-thread, windows-bench,
 # windows-one-thread); the trees live there too (bench-tree-N, bench-tree-flat-N, made on first use).
 set -euo pipefail
@@ -36,12 +40,21 @@ configure() {  # dir cmake-args...
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 }
 configure "$build/release"
-cmake --build "$build/release" -j2 --target quillmere-find acqus-floor slowfs >/dev/null
+cmake --build "$build/release" -j2 --target quillmere-find acqus-floor acqus-parallel-floor slowfs >/dev/null
 configure "$build/release-one-thread" -DQUILLMERE_WORKER_THREADS=OFF
 cmake --build "$build/release-one-thread" -j2 --target quillmere-find >/dev/null
 find_tool=$build/release/programs/quillmere-find/quillmere-find
 one_thread_tool=$build/release-one-thread/programs/quillmere-find/quillmere-find
 floor_tool=$build/release/bench/core/acqus-floor
+pfloor_tool=$build/release/bench/core/acqus-parallel-floor
+before_tool= before_exe=
+if [ -n "${BEFORE:-}" ]; then
+  before_source=$build/source-$BEFORE
+  [ -d "$before_source" ] || git -C "$root" worktree add --detach "$before_source" "$BEFORE" >/dev/null
+  cmake -S "$before_source" -B "$build/release-at-$BEFORE" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$build/release-at-$BEFORE" -j2 --target quillmere-find >/dev/null
+  before_tool=$build/release-at-$BEFORE/programs/quillmere-find/quillmere-find
+fi
 slowfs_tool=$build/release/bench/slowfs/slowfs
 if wants wine; then
   for kind in windows-bench windows-one-thread; do
@@ -50,6 +63,12 @@ if wants wine; then
     configure "$build/$kind" "${args[@]}"
     cmake --build "$build/$kind" -j2 --target quillmere-find >/dev/null
   done
+  if [ -n "$before_tool" ]; then
+    cmake -S "$before_source" -B "$build/windows-at-$BEFORE" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" >/dev/null
+    cmake --build "$build/windows-at-$BEFORE" -j2 --target quillmere-find >/dev/null
+    before_exe=$build/windows-at-$BEFORE/programs/quillmere-find/quillmere-find.exe
+  fi
 fi
 
 tree_of() {  # maker spectra name: the tree's folder, made unless it is there with that many spectra
@@ -75,7 +94,9 @@ drop_caches() { sync; echo 3 >/proc/sys/vm/drop_caches; }
 # One timed run: "wall cpu rss" of the command (stdout discarded) into $last.
 measure() {
   local start=$EPOCHREALTIME
-  /usr/bin/time -f '%U %S %M' -o "$build/bench-time.txt" "$@" >/dev/null || [ $? = 1 ]  # rg: 1 is "none"
+  # shellcheck disable=SC2086
+  /usr/bin/time -f '%U %S %M' -o "$build/bench-time.txt" ${CORES:+taskset -c $CORES} "$@" >/dev/null ||
+    [ $? = 1 ]  # rg: 1 is "none"
   last="$(awk -v end="$EPOCHREALTIME" -v start="$start" 'BEGIN {print end - start}') \
 $(awk 'END {print $1 + $2, $3}' "$build/bench-time.txt")"
 }
@@ -124,6 +145,25 @@ table() {
   echo
 }
 med() { echo "${wall[$1]}" | median; }
+# The parallel floor's tools at each of the thread counts, and the best median among them.
+pfloors() {  # dir counts...
+  local dir=$1 count
+  shift
+  for count in "$@"; do echo "parallel floor, $count threads|$pfloor_tool $count $dir"; done
+}
+best_pfloor() {
+  local best="" name w
+  for name in "${!wall[@]}"; do
+    [[ $name == "parallel floor, "* ]] || continue
+    w=$(med "$name")
+    if [ -z "$best" ] || awk -v a="$w" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$w; fi
+  done
+  echo "$best"
+}
+before_entry() {  # dir: the entry of the build at $BEFORE, if any
+  [ -n "$before_tool" ] && echo "at $BEFORE|$before_tool $1 $text"
+  return 0
+}
 
 echo "$rounds rounds per section, tools in rotating order; wall-clock and CPU (user + system) seconds,"
 echo "peak RSS from /usr/bin/time. $(nproc) cores, load average at start $(cut -d' ' -f1-3 /proc/loadavg)."
@@ -134,18 +174,15 @@ if wants cold || wants warm || wants wine; then
 fi
 
 if wants cold; then
-  cold_tools=(
-    "floor|$floor_tool $tree"
-    "quillmere-find|$find_tool $tree $text"
-    "quillmere-find, one thread|$one_thread_tool $tree $text"
-    "rg -j8|rg -j8 -uuu -l -i -F -g acqus $text $tree"
-  )
+  mapfile -t cold_tools < <(echo "floor|$floor_tool $tree"; echo "quillmere-find|$find_tool $tree $text"
+    echo "quillmere-find, one thread|$one_thread_tool $tree $text"
+    echo "rg -j8|rg -j8 -uuu -l -i -F -g acqus $text $tree"; pfloors "$tree" 16 64; before_entry "$tree")
   bench cold_tools drop_caches
   echo "### Cold cache, $spectra spectra (page cache dropped before every run)"
   echo
-  table cold_tools floor
-  summary+=("cold: quillmere-find / floor $(ratio "$(med quillmere-find)" "$(med floor)") (target <= 0.5),"`
-    `" / rg -j8 $(ratio "$(med quillmere-find)" "$(med 'rg -j8')") (target <= 1.1)")
+  table cold_tools "rg -j8"
+  summary+=("cold: quillmere-find / rg -j8 $(ratio "$(med quillmere-find)" "$(med 'rg -j8')") (target <= 0.8),"`
+    `" / the best parallel floor $(ratio "$(med quillmere-find)" "$(best_pfloor)") (target <= 1.15)")
 fi
 
 if wants slowfs; then
@@ -156,25 +193,22 @@ if wants slowfs; then
   # between requests (libfuse ends idle threads beyond 10, and starting them again costs each request).
   "$slowfs_tool" --delay-us "$delay_us" "$slow_tree" "$mount_point" -o ro -o max_threads=256 \
     -o max_idle_threads=256
-  slow_tools=(
-    "floor|$floor_tool $mount_point"
-    "quillmere-find|$find_tool $mount_point $text"
-    "quillmere-find, one thread|$one_thread_tool $mount_point $text"
-  )
+  mapfile -t slow_tools < <(echo "quillmere-find|$find_tool $mount_point $text"
+    echo "rg -j8|rg -j8 -uuu -l -i -F -g acqus $text $mount_point"; pfloors "$mount_point" 16 64
+    before_entry "$mount_point")
   bench slow_tools drop_caches
   fusermount3 -u "$mount_point"
   echo "### slowfs, $delay_us us per operation, $slowfs_spectra spectra (page cache dropped before every run)"
   echo
-  table slow_tools floor
-  summary+=("slowfs: floor / quillmere-find $(ratio "$(med floor)" "$(med quillmere-find)")x faster (target >= 4)")
+  table slow_tools quillmere-find
+  summary+=("slowfs $delay_us us, $slowfs_spectra spectra: quillmere-find / the best parallel floor"`
+    `" $(ratio "$(med quillmere-find)" "$(best_pfloor)") (target <= 1.1)")
 fi
 
 if wants warm; then
-  warm_tools=(
-    "floor|$floor_tool $tree"
-    "quillmere-find|$find_tool $tree $text"
-    "quillmere-find, one thread|$one_thread_tool $tree $text"
-  )
+  mapfile -t warm_tools < <(echo "floor|$floor_tool $tree"; echo "quillmere-find|$find_tool $tree $text"
+    echo "quillmere-find, one thread|$one_thread_tool $tree $text"
+    echo "rg -j8|rg -j8 -uuu -l -i -F -g acqus $text $tree"; pfloors "$tree" 8 16; before_entry "$tree")
   measure "$floor_tool" "$tree"
   measure "$floor_tool" "$tree"
   saved=$rounds
@@ -183,8 +217,11 @@ if wants warm; then
   rounds=$saved
   echo "### Warm cache, $spectra spectra, $warm_rounds rounds"
   echo
-  table warm_tools floor
-  summary+=("warm: quillmere-find / floor $(ratio "$(med quillmere-find)" "$(med floor)") (target <= 1.10)")
+  table warm_tools "rg -j8"
+  summary+=("warm${CORES:+ on cores $CORES}: quillmere-find / rg -j8 $(ratio "$(med quillmere-find)" "$(med 'rg -j8')"),"`
+    `" / the best parallel floor $(ratio "$(med quillmere-find)" "$(best_pfloor)"),"`
+    `" / the one-thread build $(ratio "$(med quillmere-find)" "$(med 'quillmere-find, one thread')")"`
+    `" (targets on 8 cores <= 0.85, <= 1.3; on 2 <= 0.9 of rg; on 1 <= 1.05 of one thread)")
 fi
 
 memory_run() {  # spectra
@@ -217,6 +254,7 @@ if wants wine; then
     "quillmere-find.exe|$root/cmake/wine-run.sh $build/windows-bench/programs/quillmere-find/quillmere-find.exe $windows_tree $text"
     "quillmere-find.exe, one thread|$root/cmake/wine-run.sh $build/windows-one-thread/programs/quillmere-find/quillmere-find.exe $windows_tree $text"
   )
+  [ -n "$before_exe" ] && wine_tools+=("at $BEFORE|$root/cmake/wine-run.sh $before_exe $windows_tree $text")
   # shellcheck disable=SC2086
   measure ${wine_tools[0]#*|}  # the first Wine process of a session starts slowly
   bench wine_tools :
@@ -224,7 +262,8 @@ if wants wine; then
   echo
   table wine_tools "quillmere-find.exe, one thread"
   summary+=("wine: quillmere-find.exe / one-thread build"`
-    `" $(ratio "$(med quillmere-find.exe)" "$(med 'quillmere-find.exe, one thread')") (target <= 1.00)")
+    `" $(ratio "$(med quillmere-find.exe)" "$(med 'quillmere-find.exe, one thread')")"`
+    `"${before_exe:+, / at $BEFORE $(ratio "$(med quillmere-find.exe)" "$(med "at $BEFORE")") (target <= 1.0)}")
 fi
 
 echo "### Summary (ratios of medians)"

@@ -47,11 +47,20 @@ ListingCache::~ListingCache() {
 }
 
 size_t ListingCache::Prefetch(std::vector<Request>& requests) {
+  // The threads are made only once the listings wait (StartIfWaiting).
+  if (!hasWorkers_) return 0;
+  // Deep in a tree most requests are of the batch the walk holds, which is its own: those need no
+  // lock, which the workers would otherwise contend for with the walk once per folder.
+  const bool besideBatch = taken_ < batch_.listings.size();
+  if (besideBatch && std::all_of(requests.begin(), requests.end(), [this](const Request& request) {
+        return InBatch(request);
+      }))
+    return requests.size();
   size_t queued, wake;
   {
     const std::lock_guard lock(mutex_);
     const size_t before = queue_.size();
-    queued = Queue(requests, taken_ < batch_.listings.size());
+    queued = Queue(requests, besideBatch);
     // Only new work is worth a wake-up: requests that were there already have their worker.
     wake = ToWake(queue_.size() - before);
   }
