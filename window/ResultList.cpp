@@ -61,8 +61,8 @@ void TJvListView::Redraw() {
   if (updateDepth_ == 0) InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void TJvListView::AppendRow(const std::u16string& filename) {
-  const ResultRows::Placement placement = rows_.Append(filename);
+void TJvListView::AddRow(const SpectrumRow& row) {
+  const ResultRows::Placement placement = rows_.Append(row);
   Mirror([&] {
     ListView_SetItemCountEx(Handle(), RowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     if (placement.reordered) {
@@ -75,27 +75,18 @@ void TJvListView::AppendRow(const std::u16string& filename) {
   if (RowCount() == 1) PostMessageW(Handle(), kSelectFirstRowMessage, 0, 0);
 }
 
-void TJvListView::AddValue(const std::u16string& value) {
-  const std::optional<size_t> position = rows_.AddValue(value);
-  if (position && updateDepth_ == 0) {
-    ListView_RedrawItems(Handle(), static_cast<int>(*position), static_cast<int>(*position));
-  }
-}
-
 void TJvListView::SetViewState(int index, UINT state, UINT mask) {
   ListView_SetItemState(Handle(), index, state, mask);
 }
 
 // The list view keeps its selection, focus and selection mark by index: those of the rows below the
-// new one move down by one. Only the selected rows are touched, so this costs nothing per listed row.
+// new one move down by one. Only the selected rows below it are touched, so this costs no call per
+// listed row.
 void TJvListView::MirrorInsertion(size_t position) {
-  const std::vector<size_t>& selected = rows_.SelectedPositions();
-  const auto moved = std::upper_bound(selected.begin(), selected.end(), position);
-  for (auto at = moved; at != selected.end(); ++at) SetViewState(static_cast<int>(*at - 1), 0, LVIS_SELECTED);
-  for (auto at = moved; at != selected.end(); ++at) {
-    SetViewState(static_cast<int>(*at), LVIS_SELECTED, LVIS_SELECTED);
-  }
-  if (const std::optional<size_t> focus = rows_.Focus(); focus && *focus > position) {
+  const std::vector<size_t> moved = rows_.SelectedPositions(position + 1);
+  for (const size_t at : moved) SetViewState(static_cast<int>(at - 1), 0, LVIS_SELECTED);
+  for (const size_t at : moved) SetViewState(static_cast<int>(at), LVIS_SELECTED, LVIS_SELECTED);
+  if (const std::optional<size_t> focus = rows_.Focus(position + 1)) {
     SetViewState(static_cast<int>(*focus), LVIS_FOCUSED, LVIS_FOCUSED);
   }
   const int mark = ListView_GetSelectionMark(Handle());

@@ -32,9 +32,16 @@ int Collation(const char16_t* a, const char16_t* b) {
 class ResultRowsTest : public ::testing::Test {
  protected:
   ResultRows::Placement Add(std::u16string_view caption, const Texts& values = {}) {
-    const ResultRows::Placement placement = rows.Append(caption);
-    for (const std::u16string& value : values) rows.AddValue(value);
-    return placement;
+    SpectrumRow row{caption, {}};
+    for (const std::u16string& value : values) row.values[row.valueCount++] = value;
+    return rows.Append(row);
+  }
+  // The caption, then the values the row has.
+  Texts RowTexts(size_t position) const {
+    const SpectrumRow& row = rows.Row(position);
+    Texts texts{std::u16string(row.filename)};
+    for (size_t i = 0; i < row.valueCount; ++i) texts.emplace_back(row.values[i]);
+    return texts;
   }
   Texts Captions() const {
     Texts captions;
@@ -90,16 +97,16 @@ TEST_F(ResultRowsTest, AddingARowTakesABinarySearchWhateverTheLength) {
   EXPECT_EQ(rows.Caption(kRows - 1), u"116383");
 }
 
-TEST_F(ResultRowsTest, ValuesGoToTheRowAddedLastWhereverItStands) {
-  EXPECT_EQ(rows.AddValue(u"nobody's"), std::nullopt);
-  Add(u"b", {u"b1"});
-  Add(u"a");
-  EXPECT_EQ(rows.AddValue(u"a1"), 0u);
-  EXPECT_EQ(rows.AddValue(u"a2"), 0u);
-  EXPECT_EQ(rows.AddValue(u"a3"), 0u);
-  EXPECT_EQ(rows.AddValue(u"a4"), std::nullopt);  // three columns of values
-  EXPECT_EQ(rows.Row(0), (ResultRow{u"a", {u"a1", u"a2", u"a3"}}));
-  EXPECT_EQ(rows.Row(1), (ResultRow{u"b", {u"b1"}}));
+// The rows handed over are views that end with the call: the list keeps texts of its own.
+TEST_F(ResultRowsTest, ARowKeepsItsOwnCopiesOfTheTextsItCameWith) {
+  std::u16string caption = u"b";
+  std::u16string value = u"b1";
+  rows.Append(SpectrumRow{caption, {value}, 1});
+  caption.assign(40, u'x');
+  value.assign(40, u'y');
+  Add(u"a", {u"a1", u"a2", u"a3"});
+  EXPECT_EQ(RowTexts(0), (Texts{u"a", u"a1", u"a2", u"a3"}));
+  EXPECT_EQ(RowTexts(1), (Texts{u"b", u"b1"}));
   EXPECT_EQ(rows.Value(1, 2), std::nullopt);
   EXPECT_THROW(rows.Caption(2), Exception);
 }
@@ -145,12 +152,11 @@ TEST_F(ResultRowsTest, ACaptionChangeAfterAHeaderSortPutsEveryRowBackIntoCaption
   rows.SortByColumn(0);  // C before c before ... by code units: a, b, c stays; reverse it
   rows.SortByColumn(0);
   ASSERT_EQ(Captions(), (Texts{u"c", u"b", u"a"}));
-  const ResultRows::Placement placement = Add(u"B");
+  const ResultRows::Placement placement = Add(u"B", {u"for B"});
   EXPECT_TRUE(placement.reordered);
   EXPECT_EQ(placement.position, 2u);
   EXPECT_EQ(Captions(), (Texts{u"a", u"b", u"B", u"c"}));
-  EXPECT_EQ(rows.AddValue(u"for B"), 2u);
-  EXPECT_EQ(rows.Row(2).Values, (Texts{u"for B"}));
+  EXPECT_EQ(RowTexts(2), (Texts{u"B", u"for B"}));
 }
 
 TEST_F(ResultRowsTest, SelectionAndFocusStayWithTheirRowsWhenRowsMove) {
