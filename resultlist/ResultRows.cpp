@@ -6,7 +6,6 @@
 
 #include "Errors.h"
 #include "HeaderOrder.h"
-#include "RowText.h"
 
 namespace quillmere {
 namespace {
@@ -154,13 +153,11 @@ std::optional<size_t> ResultRows::SelectFirstRow() {
   return PositionOf(*row);
 }
 
-std::u16string ResultRows::CopiedText() const {
-  RowTextString copied;
-  WriteHeaderText(copied);
+void ResultRows::WriteCopiedText(RowTextOut& out) const {
+  WriteHeaderText(out);
   for (const RowId row : order_) {
-    if (selectedCount_ == 0 || selected_[row]) WriteRowText(rows_[row], copied);
+    if (selectedCount_ == 0 || selected_[row]) WriteRowText(rows_[row], out);
   }
-  return copied.Result();
 }
 
 }  // namespace quillmere

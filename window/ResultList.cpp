@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 #include "AtScopeExit.h"
 #include "CaptionOrder.h"
@@ -13,6 +13,7 @@
 #include "Errors.h"
 #include "FormDescription.h"
 #include "Layout.h"
+#include "RowText.h"
 #include "UniqueAny.h"
 #include "WideText.h"
 
@@ -21,6 +22,31 @@ namespace {
 
 // Posted when a row is added to the empty list.
 constexpr UINT kSelectFirstRowMessage = WM_APP + 1;
+
+// The copied text is written twice, counted first, so that the rows' texts are copied once, straight
+// into the clipboard's memory.
+class CountedText final : public RowTextOut {
+ public:
+  void Text(std::u16string_view text) override { units += text.size(); }
+  void Path(std::u16string_view path) override { units += path.size(); }
+
+  size_t units = 0;
+};
+
+// Into memory of the counted size; never past its end.
+class TextInto final : public RowTextOut {
+ public:
+  TextInto(char16_t* start, size_t units) : at(start), end_(start + units) {}
+  void Text(std::u16string_view text) override {
+    at = std::copy_n(text.begin(), std::min(text.size(), static_cast<size_t>(end_ - at)), at);
+  }
+  void Path(std::u16string_view path) override { Text(path); }
+
+  char16_t* at;
+
+ private:
+  char16_t* end_;
+};
 
 }  // namespace
 
@@ -118,12 +144,14 @@ void TJvListView::SetCaption(int index, const std::u16string& caption) {
 }
 
 void TJvListView::CopyToClipboard() const {
-  const std::u16string text = rows_.CopiedText();
-  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
-  UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
-  void* target = memory ? GlobalLock(memory.Get()) : nullptr;
+  CountedText counted;
+  rows_.WriteCopiedText(counted);
+  UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, (counted.units + 1) * sizeof(char16_t)));
+  auto* target = static_cast<char16_t*>(memory ? GlobalLock(memory.Get()) : nullptr);
   if (!target) throw Exception(u"There is not enough memory to copy the rows");
-  std::memcpy(target, text.c_str(), bytes);
+  TextInto written(target, counted.units);
+  rows_.WriteCopiedText(written);
+  *written.at = u'\0';
   GlobalUnlock(memory.Get());
 
   OpenClipboardScope clipboard(Handle());

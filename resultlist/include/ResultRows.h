@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "RowText.h"
 #include "Search.h"
 #include "TextPool.h"
 
@@ -80,8 +81,9 @@ class ResultRows {
   bool FirstRowPending() const noexcept { return pendingFirstRow_.has_value(); }
   std::optional<size_t> SelectFirstRow();
 
-  // The header line, then the selected rows, or every row when none is selected, in display order.
-  std::u16string CopiedText() const;
+  // Writes the copied text: the header line, then the selected rows, or every row when none is
+  // selected, in display order.
+  void WriteCopiedText(RowTextOut& out) const;
 
  private:
   using RowId = std::uint32_t;

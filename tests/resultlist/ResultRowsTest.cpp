@@ -56,6 +56,11 @@ class ResultRowsTest : public ::testing::Test {
     }
     return texts;
   }
+  std::u16string Copied() const {
+    RowTextString text;
+    rows.WriteCopiedText(text);
+    return text.Result();
+  }
   Texts SelectedCaptions() const {
     Texts captions;
     for (size_t position : rows.SelectedPositions()) captions.emplace_back(rows.Caption(position));
@@ -254,17 +259,17 @@ TEST_F(ResultRowsTest, AnEditRenamesTheRowItBeganOnWhereverThatRowIsByThen) {
 
 TEST_F(ResultRowsTest, TheCopiedTextHoldsTheSelectedRowsOrAllOfThemInDisplayOrder) {
   const std::u16string header = u"Filename\tComments 1-3\tAcquDate\tPolarity\t\r\n";
-  EXPECT_EQ(rows.CopiedText(), header);
+  EXPECT_EQ(Copied(), header);
   Add(u"c", {u"third", u"2024", u"positive"});
   Add(u"a", {u"first", u"2024", u"negative"});
   Add(u"b", {u"", u"2024"});
-  EXPECT_EQ(rows.CopiedText(), header + u"a\tfirst\t2024\tnegative\r\nb\t\t2024\r\nc\tthird\t2024\tpositive\r\n");
+  EXPECT_EQ(Copied(), header + u"a\tfirst\t2024\tnegative\r\nb\t\t2024\r\nc\tthird\t2024\tpositive\r\n");
   rows.Select(2, true);
   rows.Select(1, true);
-  EXPECT_EQ(rows.CopiedText(), header + u"b\t\t2024\r\nc\tthird\t2024\tpositive\r\n");
+  EXPECT_EQ(Copied(), header + u"b\t\t2024\r\nc\tthird\t2024\tpositive\r\n");
   rows.SortByColumn(0);
   rows.SortByColumn(0);
-  EXPECT_EQ(rows.CopiedText(), header + u"c\tthird\t2024\tpositive\r\nb\t\t2024\r\n");
+  EXPECT_EQ(Copied(), header + u"c\tthird\t2024\tpositive\r\nb\t\t2024\r\n");
 }
 
 TEST_F(ResultRowsTest, TextsOfAnySizeAreKeptWhole) {
