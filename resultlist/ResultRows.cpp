@@ -2,6 +2,9 @@
 #include "ResultRows.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <tuple>
 #include <utility>
 
 #include "Errors.h"
@@ -24,8 +27,24 @@ ResultRows::RowId ResultRows::At(size_t position) const {
   return order_[position];
 }
 
-size_t ResultRows::PositionOf(RowId row) const noexcept {
-  return static_cast<size_t>(std::find(order_.begin(), order_.end(), row) - order_.begin());
+size_t ResultRows::PositionOf(RowId row) const {
+  auto first = order_.begin(), last = order_.end();
+  if (inCaptionOrder_) {
+    std::tie(first, last) =
+        std::equal_range(first, last, row, [this](RowId a, RowId b) { return CaptionBefore(a, b); });
+  }
+  return static_cast<size_t>(std::find(first, last, row) - order_.begin());
+}
+
+// The appended row went after every row whose caption is not greater: the rows below it are those
+// whose caption is greater.
+std::optional<size_t> ResultRows::PositionBelow(RowId row, size_t position) const {
+  const RowId appended = order_[position];
+  if (!CaptionBefore(appended, row)) return std::nullopt;
+  const auto [first, last] = std::equal_range(order_.begin() + static_cast<std::ptrdiff_t>(position) + 1,
+                                              order_.end(), row,
+                                              [this](RowId a, RowId b) { return CaptionBefore(a, b); });
+  return static_cast<size_t>(std::find(first, last, row) - order_.begin());
 }
 
 ResultRows::Placement ResultRows::Append(const SpectrumRow& row) {
@@ -34,7 +53,7 @@ ResultRows::Placement ResultRows::Append(const SpectrumRow& row) {
   kept.filename = texts_.Keep(row.filename);
   kept.valueCount = row.valueCount;
   for (size_t i = 0; i < kept.valueCount; ++i) kept.values[i] = texts_.Keep(row.values[i]);
-  selected_.push_back(false);
+  if (id % 64 == 0) selected_.push_back(0);
   if (order_.empty()) pendingFirstRow_ = id;
   if (!inCaptionOrder_) {
     order_.push_back(id);
@@ -102,18 +121,39 @@ bool ResultRows::EndEdit(const std::optional<std::u16string>& accepted) {
   return Rename(*row, *accepted);
 }
 
-std::vector<size_t> ResultRows::SelectedPositions(size_t from) const {
+std::vector<size_t> ResultRows::SelectedPositions() const {
   std::vector<size_t> positions;
-  if (selectedCount_ == 0) return positions;
-  for (size_t position = from; position < order_.size() && positions.size() < selectedCount_; ++position) {
-    if (selected_[order_[position]]) positions.push_back(position);
+  for (size_t position = 0; position < order_.size() && positions.size() < selectedCount_; ++position) {
+    if (IsSelected(order_[position])) positions.push_back(position);
   }
   return positions;
 }
 
+ResultRows::Moved ResultRows::MovedBy(size_t position) const {
+  Moved moved;
+  if (focusRow_) moved.focus = PositionBelow(*focusRow_, position);
+  const size_t below = order_.size() - position - 1;
+  // A few selected rows are found by their captions, a binary search each; many, by looking through
+  // the rows below (a caption comparison costs about as much as looking at a hundred rows).
+  if (selectedCount_ * std::bit_width(order_.size()) * 100 < below) {
+    for (size_t word = 0; word < selected_.size(); ++word) {
+      for (std::uint64_t bits = selected_[word]; bits != 0; bits &= bits - 1) {
+        const auto row = static_cast<RowId>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+        if (const std::optional<size_t> at = PositionBelow(row, position)) moved.selected.push_back(*at);
+      }
+    }
+    std::sort(moved.selected.begin(), moved.selected.end());
+  } else {
+    for (size_t at = position + 1; at < order_.size(); ++at) {
+      if (IsSelected(order_[at])) moved.selected.push_back(at);
+    }
+  }
+  return moved;
+}
+
 void ResultRows::SelectRow(RowId row, bool selected) {
-  if (selected_[row] == selected) return;
-  selected_[row] = selected;
+  if (IsSelected(row) == selected) return;
+  selected_[row / 64] ^= std::uint64_t{1} << (row % 64);
   if (selected) {
     ++selectedCount_;
   } else {
@@ -128,16 +168,15 @@ void ResultRows::SelectRange(size_t first, size_t last, bool selected) {
 }
 
 void ResultRows::SelectAll(bool selected) {
-  selected_.assign(selected_.size(), selected);
-  selectedCount_ = selected ? selected_.size() : 0;
+  std::fill(selected_.begin(), selected_.end(), selected ? ~std::uint64_t{0} : 0);
+  // Only the bits of listed rows.
+  if (selected && rows_.size() % 64 != 0) selected_.back() = (std::uint64_t{1} << (rows_.size() % 64)) - 1;
+  selectedCount_ = selected ? rows_.size() : 0;
 }
 
-std::optional<size_t> ResultRows::Focus(size_t from) const {
+std::optional<size_t> ResultRows::Focus() const {
   if (!focusRow_) return std::nullopt;
-  for (size_t position = from; position < order_.size(); ++position) {
-    if (order_[position] == *focusRow_) return position;
-  }
-  return std::nullopt;
+  return PositionOf(*focusRow_);
 }
 
 void ResultRows::SetFocus(std::optional<size_t> position) {
@@ -156,7 +195,7 @@ std::optional<size_t> ResultRows::SelectFirstRow() {
 void ResultRows::WriteCopiedText(RowTextOut& out) const {
   WriteHeaderText(out);
   for (const RowId row : order_) {
-    if (selectedCount_ == 0 || selected_[row]) WriteRowText(rows_[row], out);
+    if (selectedCount_ == 0 || IsSelected(row)) WriteRowText(rows_[row], out);
   }
 }
 

@@ -109,12 +109,10 @@ void TJvListView::SetViewState(int index, UINT state, UINT mask) {
 // new one move down by one. Only the selected rows below it are touched, so this costs no call per
 // listed row.
 void TJvListView::MirrorInsertion(size_t position) {
-  const std::vector<size_t> moved = rows_.SelectedPositions(position + 1);
-  for (const size_t at : moved) SetViewState(static_cast<int>(at - 1), 0, LVIS_SELECTED);
-  for (const size_t at : moved) SetViewState(static_cast<int>(at), LVIS_SELECTED, LVIS_SELECTED);
-  if (const std::optional<size_t> focus = rows_.Focus(position + 1)) {
-    SetViewState(static_cast<int>(*focus), LVIS_FOCUSED, LVIS_FOCUSED);
-  }
+  const ResultRows::Moved moved = rows_.MovedBy(position);
+  for (const size_t at : moved.selected) SetViewState(static_cast<int>(at - 1), 0, LVIS_SELECTED);
+  for (const size_t at : moved.selected) SetViewState(static_cast<int>(at), LVIS_SELECTED, LVIS_SELECTED);
+  if (moved.focus) SetViewState(static_cast<int>(*moved.focus), LVIS_FOCUSED, LVIS_FOCUSED);
   const int mark = ListView_GetSelectionMark(Handle());
   if (mark >= static_cast<int>(position)) ListView_SetSelectionMark(Handle(), mark + 1);
 }

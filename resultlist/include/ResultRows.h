@@ -64,16 +64,23 @@ class ResultRows {
   bool EndEdit(const std::optional<std::u16string>& accepted);
 
   // Selection and focus, as the view reports the user's gestures.
-  bool Selected(size_t position) const { return selected_[At(position)]; }
+  bool Selected(size_t position) const { return IsSelected(At(position)); }
   size_t SelectedCount() const noexcept { return selectedCount_; }
-  // The selected rows' positions from `from` on, ascending.
-  std::vector<size_t> SelectedPositions(size_t from = 0) const;
+  // The selected rows' positions, ascending.
+  std::vector<size_t> SelectedPositions() const;
   void Select(size_t position, bool selected) { SelectRow(At(position), selected); }
   void SelectRange(size_t first, size_t last, bool selected);
   void SelectAll(bool selected);
-  // The focused row's position, when it is at `from` or below.
-  std::optional<size_t> Focus(size_t from = 0) const;
+  std::optional<size_t> Focus() const;
   void SetFocus(std::optional<size_t> position);
+
+  // After a row was appended at position without reordering: the selected rows and the focused one
+  // that it moved down by one, at their new positions (ascending).
+  struct Moved {
+    std::vector<size_t> selected;
+    std::optional<size_t> focus;
+  };
+  Moved MovedBy(size_t position) const;
 
   // A row added to an empty list is selected and focused once the view asks (at its next pump),
   // provided that no row is selected by then and the row is still listed. Returns its position when
@@ -98,8 +105,12 @@ class ResultRows {
     if (column < 1 || static_cast<size_t>(column) > rows_[row].valueCount) return std::nullopt;
     return rows_[row].values[column - 1];
   }
+  bool IsSelected(RowId row) const noexcept { return (selected_[row / 64] >> (row % 64)) & 1; }
   RowId At(size_t position) const;
-  size_t PositionOf(RowId row) const noexcept;
+  // Found by the caption while the list is in caption order.
+  size_t PositionOf(RowId row) const;
+  // The row's position when it is below the row appended at position, found by the caption.
+  std::optional<size_t> PositionBelow(RowId row, size_t position) const;
   int CompareForColumn(RowId a, RowId b, int column) const noexcept;
   void SortByCaption();
   bool IsInCaptionOrder() const noexcept;
@@ -109,7 +120,7 @@ class ResultRows {
   CaptionOrder captionOrder_;
   TextPool texts_;
   std::vector<SpectrumRow> rows_;  // by row id, its texts in texts_
-  std::vector<bool> selected_;     // by row id
+  std::vector<std::uint64_t> selected_;  // by row id, a bit each
   size_t selectedCount_ = 0;
   std::vector<RowId> order_;  // display order: the row at each position
   std::optional<RowId> focusRow_;

@@ -196,6 +196,36 @@ TEST_F(ResultRowsTest, SelectionAndFocusStayWithTheirRowsWhenRowsMove) {
   EXPECT_EQ(rows.SelectedCount(), 0u);
 }
 
+// What the view must move after an insertion: a few selected rows are found by their captions, many
+// by looking through the rows below; a row whose caption equals the new one's stays above it.
+TEST_F(ResultRowsTest, AnAddedRowMovesDownTheSelectedAndFocusedRowsBelowItOnly) {
+  const auto caption = [](int key) {
+    const std::string digits = std::to_string(100000 + key);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  for (int key = 0; key < 40000; key += 2) Add(caption(key));  // position = key / 2
+  rows.Select(10, true);
+  rows.Select(500, true);  // caption 101000, the one added next
+  rows.Select(15000, true);
+  rows.SetFocus(15000);
+
+  ASSERT_FALSE(Add(caption(1000)).reordered);  // after its equal: at 501
+  const ResultRows::Moved few = rows.MovedBy(501);
+  EXPECT_EQ(few.selected, (std::vector<size_t>{15001}));
+  EXPECT_EQ(few.focus, 15001u);
+  EXPECT_EQ(rows.SelectedPositions(), (std::vector<size_t>{10, 500, 15001}));
+  EXPECT_EQ(rows.Focus(), 15001u);
+
+  rows.SelectAll(true);
+  rows.SetFocus(3);
+  ASSERT_FALSE(Add(caption(39995)).reordered);  // the third row from the end
+  const ResultRows::Moved many = rows.MovedBy(19999);
+  EXPECT_EQ(many.selected, (std::vector<size_t>{20000, 20001}));
+  EXPECT_EQ(many.focus, std::nullopt);
+  EXPECT_EQ(rows.SelectedCount(), 20001u);  // the new row is not selected
+  EXPECT_FALSE(rows.Selected(19999));
+}
+
 TEST_F(ResultRowsTest, TheFirstRowAddedIsSelectedWhenAskedUnlessTheUserSelectedFirst) {
   EXPECT_FALSE(rows.FirstRowPending());
   Add(u"m");
