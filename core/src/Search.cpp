@@ -74,11 +74,20 @@ void SearchSpectra(const std::u16string& startDirectory, const SearchTextSource&
     AboutFile([&] { return file.Path(); },
               [&] {
                 if (!pattern->OccursIn(file)) return;
-                rows.AppendRow(file.Path());
-                DecodeWithRoom(file, loader);
-                rows.AddValue(GetComments(file.Text()));
-                rows.AddValue(GetAcquDate(file.Text()));
-                rows.AddValue(GetPolarity(file.Text()));
+                SpectrumRow row{file.Path(), {}};
+                std::u16string values[3];
+                try {
+                  DecodeWithRoom(file, loader);
+                  for (const auto extract : {&GetComments, &GetAcquDate, &GetPolarity}) {
+                    values[row.valueCount] = extract(file.Text());
+                    row.values[row.valueCount] = values[row.valueCount];
+                    ++row.valueCount;
+                  }
+                } catch (...) {
+                  rows.AddRow(row);  // as far as it was filled; the failure goes on unchanged
+                  throw;
+                }
+                rows.AddRow(row);
               });
   }
 }
