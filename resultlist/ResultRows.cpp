@@ -2,16 +2,16 @@
 #include "ResultRows.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <tuple>
 #include <utility>
 
 #include "Errors.h"
 #include "HeaderOrder.h"
-#include "RowText.h"
 
 namespace quillmere {
 namespace {
-
-constexpr int kValueColumns = 3;
 
 std::u16string Number(size_t value) {
   const std::string digits = std::to_string(value);
@@ -27,42 +27,45 @@ ResultRows::RowId ResultRows::At(size_t position) const {
   return order_[position];
 }
 
-size_t ResultRows::PositionOf(RowId row) const noexcept {
-  return static_cast<size_t>(std::find(order_.begin(), order_.end(), row) - order_.begin());
+size_t ResultRows::PositionOf(RowId row) const {
+  auto first = order_.begin(), last = order_.end();
+  if (inCaptionOrder_) {
+    std::tie(first, last) =
+        std::equal_range(first, last, row, [this](RowId a, RowId b) { return CaptionBefore(a, b); });
+  }
+  return static_cast<size_t>(std::find(first, last, row) - order_.begin());
 }
 
-ResultRows::Placement ResultRows::Append(std::u16string_view caption) {
-  const auto row = static_cast<RowId>(rows_.size());
-  StoredRow& stored = rows_.emplace_back();
-  stored.texts[0] = texts_.Keep(caption);
-  if (order_.empty()) pendingFirstRow_ = row;
-  lastAdded_ = row;
+// The appended row went after every row whose caption is not greater: the rows below it are those
+// whose caption is greater.
+std::optional<size_t> ResultRows::PositionBelow(RowId row, size_t position) const {
+  const RowId appended = order_[position];
+  if (!CaptionBefore(appended, row)) return std::nullopt;
+  const auto [first, last] = std::equal_range(order_.begin() + static_cast<std::ptrdiff_t>(position) + 1,
+                                              order_.end(), row,
+                                              [this](RowId a, RowId b) { return CaptionBefore(a, b); });
+  return static_cast<size_t>(std::find(first, last, row) - order_.begin());
+}
+
+ResultRows::Placement ResultRows::Append(const SpectrumRow& row) {
+  const auto id = static_cast<RowId>(rows_.size());
+  SpectrumRow& kept = rows_.emplace_back();
+  kept.filename = texts_.Keep(row.filename);
+  kept.valueCount = row.valueCount;
+  for (size_t i = 0; i < kept.valueCount; ++i) kept.values[i] = texts_.Keep(row.values[i]);
+  if (id % 64 == 0) selected_.push_back(0);
+  if (order_.empty()) pendingFirstRow_ = id;
   if (!inCaptionOrder_) {
-    order_.push_back(row);
+    order_.push_back(id);
     SortByCaption();
-    return {lastAddedPosition_, true};
+    return {PositionOf(id), true};
   }
   // After the last row whose caption is not greater, so equal captions keep the order they came in.
-  const auto place = std::upper_bound(order_.begin(), order_.end(), row,
+  const auto place = std::upper_bound(order_.begin(), order_.end(), id,
                                       [this](RowId a, RowId b) { return CaptionBefore(a, b); });
   const size_t position = static_cast<size_t>(place - order_.begin());
-  order_.insert(place, row);
-  for (auto moved = std::lower_bound(selected_.begin(), selected_.end(), position); moved != selected_.end();
-       ++moved) {
-    ++*moved;
-  }
-  if (focusPosition_ && *focusPosition_ >= position) ++*focusPosition_;
-  lastAddedPosition_ = position;
+  order_.insert(place, id);
   return {position, false};
-}
-
-std::optional<size_t> ResultRows::AddValue(std::u16string_view value) {
-  if (!lastAdded_) return std::nullopt;
-  StoredRow& row = rows_[*lastAdded_];
-  if (row.valueCount >= kValueColumns) return std::nullopt;
-  row.texts[1 + row.valueCount] = texts_.Keep(value);
-  ++row.valueCount;
-  return lastAddedPosition_;
 }
 
 void ResultRows::Clear() {
@@ -70,25 +73,11 @@ void ResultRows::Clear() {
   rows_.clear();
   texts_.Clear();
   selected_.clear();
+  selectedCount_ = 0;
   focusRow_.reset();
-  focusPosition_.reset();
-  lastAdded_.reset();
   pendingFirstRow_.reset();
   editedRow_.reset();
   inCaptionOrder_ = true;
-}
-
-std::u16string_view ResultRows::Caption(size_t position) const { return CaptionOf(At(position)); }
-
-std::optional<std::u16string_view> ResultRows::Value(size_t position, int column) const {
-  return ValueOf(At(position), column);
-}
-
-ResultRow ResultRows::Row(size_t position) const {
-  const StoredRow& row = rows_[At(position)];
-  ResultRow copy{std::u16string(row.texts[0]), {}};
-  for (int i = 1; i <= row.valueCount; ++i) copy.Values.emplace_back(row.texts[i]);
-  return copy;
 }
 
 int ResultRows::CompareForColumn(RowId a, RowId b, int column) const noexcept {
@@ -107,7 +96,6 @@ void ResultRows::SortByColumn(int column) {
     return descending ? CompareForColumn(b, a, column) < 0 : CompareForColumn(a, b, column) < 0;
   });
   inCaptionOrder_ = IsInCaptionOrder();
-  FindPositions();
 }
 
 bool ResultRows::IsInCaptionOrder() const noexcept {
@@ -118,95 +106,97 @@ bool ResultRows::IsInCaptionOrder() const noexcept {
 void ResultRows::SortByCaption() {
   std::stable_sort(order_.begin(), order_.end(), [this](RowId a, RowId b) { return CaptionBefore(a, b); });
   inCaptionOrder_ = true;
-  FindPositions();
 }
 
-void ResultRows::FindPositions() {
-  selected_.clear();
-  focusPosition_.reset();
-  for (size_t position = 0; position < order_.size(); ++position) {
-    const RowId row = order_[position];
-    if (rows_[row].selected) selected_.push_back(position);
-    if (row == focusRow_) focusPosition_ = position;
-    if (row == lastAdded_) lastAddedPosition_ = position;
-  }
-}
-
-bool ResultRows::SetCaption(size_t position, std::u16string_view caption) {
-  StoredRow& row = rows_[At(position)];
-  if (row.texts[0] == caption) return false;
-  row.texts[0] = texts_.Keep(caption);
+bool ResultRows::Rename(RowId row, std::u16string_view caption) {
+  if (rows_[row].filename == caption) return false;
+  rows_[row].filename = texts_.Keep(caption);
   SortByCaption();
   return true;
 }
 
-void ResultRows::BeginEdit(size_t position) { editedRow_ = At(position); }
-
 bool ResultRows::EndEdit(const std::optional<std::u16string>& accepted) {
   const std::optional<RowId> row = std::exchange(editedRow_, std::nullopt);
   if (!accepted || !row) return false;
-  return SetCaption(PositionOf(*row), *accepted);
+  return Rename(*row, *accepted);
 }
 
-bool ResultRows::Selected(size_t position) const { return rows_[At(position)].selected; }
+std::vector<size_t> ResultRows::SelectedPositions() const {
+  std::vector<size_t> positions;
+  for (size_t position = 0; position < order_.size() && positions.size() < selectedCount_; ++position) {
+    if (IsSelected(order_[position])) positions.push_back(position);
+  }
+  return positions;
+}
 
-void ResultRows::Select(size_t position, bool selected) {
-  StoredRow& row = rows_[At(position)];
-  if (row.selected == selected) return;
-  row.selected = selected;
-  const auto place = std::lower_bound(selected_.begin(), selected_.end(), position);
-  if (selected) {
-    selected_.insert(place, position);
+ResultRows::Moved ResultRows::MovedBy(size_t position) const {
+  Moved moved;
+  if (focusRow_) moved.focus = PositionBelow(*focusRow_, position);
+  const size_t below = order_.size() - position - 1;
+  // A few selected rows are found by their captions, a binary search each; many, by looking through
+  // the rows below (a caption comparison costs about as much as looking at a hundred rows).
+  if (selectedCount_ * std::bit_width(order_.size()) * 100 < below) {
+    for (size_t word = 0; word < selected_.size(); ++word) {
+      for (std::uint64_t bits = selected_[word]; bits != 0; bits &= bits - 1) {
+        const auto row = static_cast<RowId>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+        if (const std::optional<size_t> at = PositionBelow(row, position)) moved.selected.push_back(*at);
+      }
+    }
+    std::sort(moved.selected.begin(), moved.selected.end());
   } else {
-    selected_.erase(place);
+    for (size_t at = position + 1; at < order_.size(); ++at) {
+      if (IsSelected(order_[at])) moved.selected.push_back(at);
+    }
+  }
+  return moved;
+}
+
+void ResultRows::SelectRow(RowId row, bool selected) {
+  if (IsSelected(row) == selected) return;
+  selected_[row / 64] ^= std::uint64_t{1} << (row % 64);
+  if (selected) {
+    ++selectedCount_;
+  } else {
+    --selectedCount_;
   }
 }
 
 void ResultRows::SelectRange(size_t first, size_t last, bool selected) {
-  last = std::min(last, order_.size() - 1);
   for (size_t position = first; position <= last && position < order_.size(); ++position) {
-    rows_[order_[position]].selected = selected;
+    SelectRow(order_[position], selected);
   }
-  FindPositions();
 }
 
 void ResultRows::SelectAll(bool selected) {
-  for (StoredRow& row : rows_) row.selected = selected;
-  FindPositions();
+  std::fill(selected_.begin(), selected_.end(), selected ? ~std::uint64_t{0} : 0);
+  // Only the bits of listed rows.
+  if (selected && rows_.size() % 64 != 0) selected_.back() = (std::uint64_t{1} << (rows_.size() % 64)) - 1;
+  selectedCount_ = selected ? rows_.size() : 0;
+}
+
+std::optional<size_t> ResultRows::Focus() const {
+  if (!focusRow_) return std::nullopt;
+  return PositionOf(*focusRow_);
 }
 
 void ResultRows::SetFocus(std::optional<size_t> position) {
   focusRow_.reset();
-  focusPosition_.reset();
-  if (!position) return;
-  focusRow_ = At(*position);
-  focusPosition_ = position;
+  if (position) focusRow_ = At(*position);
 }
 
 std::optional<size_t> ResultRows::SelectFirstRow() {
   const std::optional<RowId> row = std::exchange(pendingFirstRow_, std::nullopt);
-  if (!row || !selected_.empty()) return std::nullopt;
-  const size_t position = PositionOf(*row);
-  Select(position, true);
-  SetFocus(position);
-  return position;
+  if (!row || selectedCount_ != 0) return std::nullopt;
+  SelectRow(*row, true);
+  focusRow_ = row;
+  return PositionOf(*row);
 }
 
-std::u16string ResultRows::CopiedText() const {
-  RowTextString copied;
-  RowTextWriter writer(copied);
-  const auto copy = [&](size_t position) {
-    const StoredRow& row = rows_[order_[position]];
-    writer.AppendRow(std::u16string(row.texts[0]));
-    for (int i = 1; i <= row.valueCount; ++i) writer.AddValue(std::u16string(row.texts[i]));
-  };
-  if (selected_.empty()) {
-    for (size_t position = 0; position < order_.size(); ++position) copy(position);
-  } else {
-    for (size_t position : selected_) copy(position);
+void ResultRows::WriteCopiedText(RowTextOut& out) const {
+  WriteHeaderText(out);
+  for (const RowId row : order_) {
+    if (selectedCount_ == 0 || IsSelected(row)) WriteRowText(rows_[row], out);
   }
-  writer.Finish();
-  return copied.Result();
 }
 
 }  // namespace quillmere

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 
 #include "AtScopeExit.h"
 #include "CaptionOrder.h"
@@ -13,6 +13,7 @@
 #include "Errors.h"
 #include "FormDescription.h"
 #include "Layout.h"
+#include "RowText.h"
 #include "UniqueAny.h"
 #include "WideText.h"
 
@@ -21,6 +22,31 @@ namespace {
 
 // Posted when a row is added to the empty list.
 constexpr UINT kSelectFirstRowMessage = WM_APP + 1;
+
+// The copied text is written twice, counted first, so that the rows' texts are copied once, straight
+// into the clipboard's memory.
+class CountedText final : public RowTextOut {
+ public:
+  void Text(std::u16string_view text) override { units += text.size(); }
+  void Path(std::u16string_view path) override { units += path.size(); }
+
+  size_t units = 0;
+};
+
+// Into memory of the counted size; never past its end.
+class TextInto final : public RowTextOut {
+ public:
+  TextInto(char16_t* start, size_t units) : at(start), end_(start + units) {}
+  void Text(std::u16string_view text) override {
+    at = std::copy_n(text.begin(), std::min(text.size(), static_cast<size_t>(end_ - at)), at);
+  }
+  void Path(std::u16string_view path) override { Text(path); }
+
+  char16_t* at;
+
+ private:
+  char16_t* end_;
+};
 
 }  // namespace
 
@@ -61,8 +87,8 @@ void TJvListView::Redraw() {
   if (updateDepth_ == 0) InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void TJvListView::AppendRow(const std::u16string& filename) {
-  const ResultRows::Placement placement = rows_.Append(filename);
+void TJvListView::AddRow(const SpectrumRow& row) {
+  const ResultRows::Placement placement = rows_.Append(row);
   Mirror([&] {
     ListView_SetItemCountEx(Handle(), RowCount(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     if (placement.reordered) {
@@ -75,29 +101,18 @@ void TJvListView::AppendRow(const std::u16string& filename) {
   if (RowCount() == 1) PostMessageW(Handle(), kSelectFirstRowMessage, 0, 0);
 }
 
-void TJvListView::AddValue(const std::u16string& value) {
-  const std::optional<size_t> position = rows_.AddValue(value);
-  if (position && updateDepth_ == 0) {
-    ListView_RedrawItems(Handle(), static_cast<int>(*position), static_cast<int>(*position));
-  }
-}
-
 void TJvListView::SetViewState(int index, UINT state, UINT mask) {
   ListView_SetItemState(Handle(), index, state, mask);
 }
 
 // The list view keeps its selection, focus and selection mark by index: those of the rows below the
-// new one move down by one. Only the selected rows are touched, so this costs nothing per listed row.
+// new one move down by one. Only the selected rows below it are touched, so this costs no call per
+// listed row.
 void TJvListView::MirrorInsertion(size_t position) {
-  const std::vector<size_t>& selected = rows_.SelectedPositions();
-  const auto moved = std::upper_bound(selected.begin(), selected.end(), position);
-  for (auto at = moved; at != selected.end(); ++at) SetViewState(static_cast<int>(*at - 1), 0, LVIS_SELECTED);
-  for (auto at = moved; at != selected.end(); ++at) {
-    SetViewState(static_cast<int>(*at), LVIS_SELECTED, LVIS_SELECTED);
-  }
-  if (const std::optional<size_t> focus = rows_.Focus(); focus && *focus > position) {
-    SetViewState(static_cast<int>(*focus), LVIS_FOCUSED, LVIS_FOCUSED);
-  }
+  const ResultRows::Moved moved = rows_.MovedBy(position);
+  for (const size_t at : moved.selected) SetViewState(static_cast<int>(at - 1), 0, LVIS_SELECTED);
+  for (const size_t at : moved.selected) SetViewState(static_cast<int>(at), LVIS_SELECTED, LVIS_SELECTED);
+  if (moved.focus) SetViewState(static_cast<int>(*moved.focus), LVIS_FOCUSED, LVIS_FOCUSED);
   const int mark = ListView_GetSelectionMark(Handle());
   if (mark >= static_cast<int>(position)) ListView_SetSelectionMark(Handle(), mark + 1);
 }
@@ -127,12 +142,14 @@ void TJvListView::SetCaption(int index, const std::u16string& caption) {
 }
 
 void TJvListView::CopyToClipboard() const {
-  const std::u16string text = rows_.CopiedText();
-  const size_t bytes = (text.size() + 1) * sizeof(char16_t);
-  UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
-  void* target = memory ? GlobalLock(memory.Get()) : nullptr;
+  CountedText counted;
+  rows_.WriteCopiedText(counted);
+  UniqueGlobal memory(GlobalAlloc(GMEM_MOVEABLE, (counted.units + 1) * sizeof(char16_t)));
+  auto* target = static_cast<char16_t*>(memory ? GlobalLock(memory.Get()) : nullptr);
   if (!target) throw Exception(u"There is not enough memory to copy the rows");
-  std::memcpy(target, text.c_str(), bytes);
+  TextInto written(target, counted.units);
+  rows_.WriteCopiedText(written);
+  *written.at = u'\0';
   GlobalUnlock(memory.Get());
 
   OpenClipboardScope clipboard(Handle());

@@ -83,10 +83,7 @@ double OwnAdd(quillmere::TfrmMain& form, const std::vector<std::u16string>& capt
   const auto start = Clock::now();
   auto blockStart = start;
   for (size_t i = 0; i < captions.size(); ++i) {
-    form.JvListView1.AppendRow(captions[i]);
-    form.JvListView1.AddValue(u"comment");
-    form.JvListView1.AddValue(u"2024-01-01");
-    form.JvListView1.AddValue(u"positive");
+    form.JvListView1.AddRow({captions[i], {u"comment", u"2024-01-01", u"positive"}, 3});
     if ((i + 1) % kBlock == 0) {
       blocks.push_back(SecondsSince(blockStart));
       blockStart = Clock::now();
@@ -99,7 +96,7 @@ double OwnAdd(quillmere::TfrmMain& form, const std::vector<std::u16string>& capt
 
 bool InCaptionOrder(const quillmere::TJvListView& list) {
   for (int i = 1; i < list.RowCount(); ++i) {
-    if (quillmere::CompareCaptions(list.Caption(i - 1).c_str(), list.Caption(i).c_str()) > 0) return false;
+    if (quillmere::CompareCaptions(list.Caption(i - 1).data(), list.Caption(i).data()) > 0) return false;
   }
   return true;
 }

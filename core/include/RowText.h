@@ -4,8 +4,8 @@
 // it) is left out together with its tab, so it does not read as an empty one. Every line ends with
 // CR LF. A field that holds a tab, a CR or an LF, or that begins with a double quote, is written as
 // spreadsheets write such a cell: in double quotes, each double quote in it doubled, so that a value
-// never makes cells or rows of its own; every other field stays as it is. The text is written as the
-// rows come, so a search that fails still shows the rows it made.
+// never makes cells or rows of its own; every other field stays as it is. A row's line is written as
+// the row comes, so a search that fails still shows the rows it made.
 #pragma once
 
 #include <string>
@@ -42,23 +42,9 @@ class RowTextString final : public RowTextOut {
   std::u16string text_;
 };
 
-// Writes the header line at once and every row as it is appended and filled.
-class RowTextWriter final : public SpectrumRowSink {
- public:
-  explicit RowTextWriter(RowTextOut& out);
-  RowTextWriter(const RowTextWriter&) = delete;
-  RowTextWriter& operator=(const RowTextWriter&) = delete;
-
-  void AppendRow(const std::u16string& filename) override;
-  void AddValue(const std::u16string& value) override;
-  // Ends the last row's line.
-  void Finish();
-
- private:
-  void Field(std::u16string_view field, void (RowTextOut::*piece)(std::u16string_view));
-
-  RowTextOut& out_;
-  bool rowOpen_ = false;
-};
+// The header line.
+void WriteHeaderText(RowTextOut& out);
+// One row's line: its path, then a tab and each value it has.
+void WriteRowText(const SpectrumRow& row, RowTextOut& out);
 
 }  // namespace quillmere

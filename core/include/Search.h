@@ -1,30 +1,28 @@
 // The spectrum search: walk the tree below a start directory for files named acqus, then take each
-// one in turn, let the window run its pending events, and append a row for every file whose text
+// one in turn, let the window run its pending events, and hand over a row for every file whose text
 // contains the search text regardless of letter case.
 #pragma once
 
+#include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillmere {
 
-// One hit, in the order of the result list's columns. A value the search could not compute
-// (its extractor failed) stays empty-optional, which is not the same as an empty text.
+// One hit as the search hands it over: its path and its values in the order of the result list's
+// columns (Comments, AcquDate, Polarity), as far as the search computed them: a value whose
+// extractor failed ends them, and the search then raises that failure.
 struct SpectrumRow {
-  std::u16string Filename;
-  std::optional<std::u16string> Comments;
-  std::optional<std::u16string> AcquDate;
-  std::optional<std::u16string> Polarity;
+  std::u16string_view filename;
+  std::u16string_view values[3];
+  size_t valueCount = 0;
 };
 
-// Where hits go. A hit is appended with its file name first and then receives its values one at a
-// time, so a failure part-way leaves the row as far as it was filled.
+// Where hits go, one whole row at a time.
 class SpectrumRowSink {
  public:
-  virtual void AppendRow(const std::u16string& filename) = 0;
-  // Gives the row appended last its next value: Comments, then AcquDate, then Polarity.
-  virtual void AddValue(const std::u16string& value) = 0;
+  virtual void AddRow(const SpectrumRow& row) = 0;  // views valid only during the call
 
  protected:
   ~SpectrumRowSink() = default;

@@ -3,9 +3,9 @@
 // verdict is known, pump, ask for the search text, and take the verdict when the text is the one it
 // was made with, or match the file here otherwise. A file is loaded as LoadParameterText loads one
 // (LoadedParameterFile.h), in the ANSI code page asked for once; the search pattern matches it on its
-// bytes or its text. Nothing is caught here; every failure reaches the caller as it was raised, marked
-// with the file it is about (only an allocation failure becomes EOutOfMemory, so that it names the
-// file).
+// bytes or its text. Nothing is caught here but to hand over a hit's row as far as it was filled;
+// every failure reaches the caller as it was raised, marked with the file it is about (only an
+// allocation failure becomes EOutOfMemory, so that it names the file).
 #include "Search.h"
 
 #include <memory>
@@ -51,8 +51,7 @@ LoadedParameterFile Load(const std::u16string& path, const AnsiCodePage& ansi) {
 }
 
 void AddHit(SpectrumRowSink& rows, const std::u16string& path, const HitValues& values) {
-  rows.AppendRow(path);
-  for (const std::u16string& value : values) rows.AddValue(value);
+  rows.AddRow({path, {values[0], values[1], values[2]}, 3});
 }
 
 }  // namespace
@@ -91,10 +90,19 @@ void SearchSpectraWith(const SearchWalkPlan& plan, const std::u16string& startDi
     AboutFile([&] { return file->Path(); },
               [&] {
                 if (!pattern->OccursIn(*file)) return;
-                rows.AppendRow(file->Path());
-                rows.AddValue(GetComments(file->Text()));
-                rows.AddValue(GetAcquDate(file->Text()));
-                rows.AddValue(GetPolarity(file->Text()));
+                SpectrumRow row{file->Path(), {}};
+                std::u16string values[3];
+                try {
+                  for (const auto extract : {&GetComments, &GetAcquDate, &GetPolarity}) {
+                    values[row.valueCount] = extract(file->Text());
+                    row.values[row.valueCount] = values[row.valueCount];
+                    ++row.valueCount;
+                  }
+                } catch (...) {
+                  rows.AddRow(row);  // as far as it was filled; the failure goes on unchanged
+                  throw;
+                }
+                rows.AddRow(row);
               });
   }
 }

@@ -10,12 +10,13 @@
 
 namespace quillmere {
 
-// What opening reads of the result list, by display index (0 is the top row), as it stands now.
+// What opening reads of the result list, by display index (0 is the top row), as it stands now. A
+// caption's text stays valid only until the list changes.
 class SpectrumRowView {
  public:
   virtual int RowCount() const = 0;
   virtual bool Selected(int index) const = 0;
-  virtual std::u16string Caption(int index) const = 0;
+  virtual std::u16string_view Caption(int index) const = 0;
 
  protected:
   ~SpectrumRowView() = default;

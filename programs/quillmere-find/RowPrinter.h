@@ -9,6 +9,7 @@
 
 #include "ConsoleStream.h"
 #include "RowText.h"
+#include "Search.h"
 
 namespace quillmere {
 
@@ -28,7 +29,7 @@ class OutputError : public std::runtime_error {
   bool readerClosed_;
 };
 
-class RowPrinter final : public RowTextOut {
+class RowPrinter final : public RowTextOut, public SpectrumRowSink {
  public:
   explicit RowPrinter(std::FILE* out);
   RowPrinter(const RowPrinter&) = delete;
@@ -37,6 +38,8 @@ class RowPrinter final : public RowTextOut {
   // Both throw OutputError when a write fails.
   void Text(std::u16string_view text) override;
   void Path(std::u16string_view path) override;
+  // A row's line, as the search hands the row over.
+  void AddRow(const SpectrumRow& row) override { WriteRowText(row, *this); }
   // Writes and flushes everything still buffered. Throws OutputError.
   void Finish();
 

@@ -33,10 +33,10 @@ int Run(const std::u16string& startDirectory, const std::u16string& searchText) 
   quillmere::RowPrinter printer(stdout);
   std::optional<std::string> searchFailure;
   try {
-    quillmere::RowTextWriter rows(printer);
+    quillmere::WriteHeaderText(printer);
     try {
       quillmere::SearchSpectra(
-          startDirectory, searchText, [&] { return searchText; }, {}, rows);
+          startDirectory, searchText, [&] { return searchText; }, {}, printer);
     } catch (const quillmere::Exception& failure) {
       searchFailure = Describe(failure);
     } catch (const quillmere::OutputError&) {
@@ -44,7 +44,6 @@ int Run(const std::u16string& startDirectory, const std::u16string& searchText) 
     } catch (const std::exception& failure) {
       searchFailure = failure.what();
     }
-    rows.Finish();
     printer.Finish();
   } catch (const quillmere::OutputError& failure) {
     if (failure.ReaderClosed()) return 1;

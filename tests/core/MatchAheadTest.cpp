@@ -313,7 +313,7 @@ struct Recorder {
 
 std::vector<std::u16string> Filenames(const CollectedRows& rows) {
   std::vector<std::u16string> paths;
-  for (const SpectrumRow& row : rows.Rows()) paths.push_back(row.Filename);
+  for (const CollectedRow& row : rows.Rows()) paths.push_back(row.Filename);
   return paths;
 }
 

@@ -14,17 +14,13 @@ constexpr std::u16string_view kHeader = u"Filename\tComments 1-3\tAcquDate\tPola
 
 TEST(RowTextTest, HeaderLineThenOneLinePerRowWithTheValuesItHas) {
   RowTextString out;
-  RowTextWriter writer(out);
-  EXPECT_EQ(out.Result(), kHeader);  // before any row, so a search without hits still shows it
+  WriteHeaderText(out);
+  EXPECT_EQ(out.Result(), kHeader);
 
-  writer.AppendRow(u"D:\\a\\acqus");
-  for (const char16_t* value : {u"first", u"2024-01-02", u"positive"}) writer.AddValue(value);
+  WriteRowText({u"D:\\a\\acqus", {u"first", u"2024-01-02", u"positive"}, 3}, out);
   // Cut short after AcquDate, with empty comments: the empty value keeps its tab, the lacking one has none.
-  writer.AppendRow(u"D:\\b\\acqus");
-  writer.AddValue(u"");
-  writer.AddValue(u"2024-01-03");
-  writer.AppendRow(u"D:\\c\\acqus");
-  writer.Finish();
+  WriteRowText({u"D:\\b\\acqus", {u"", u"2024-01-03"}, 2}, out);
+  WriteRowText({u"D:\\c\\acqus", {}}, out);
   EXPECT_EQ(out.Result(), std::u16string(kHeader) +
                               u"D:\\a\\acqus\tfirst\t2024-01-02\tpositive\r\n"
                               u"D:\\b\\acqus\t\t2024-01-03\r\n"
@@ -42,11 +38,8 @@ class MarkedOut final : public RowTextOut {
 
 TEST(RowTextTest, OnlyThePathsComeAsPaths) {
   MarkedOut out;
-  RowTextWriter writer(out);
-  writer.AppendRow(u"/x/acqus");
-  writer.AddValue(u"/x/acqus");
-  writer.Finish();
-  EXPECT_EQ(out.text, std::u16string(kHeader) + u"[/x/acqus]\t/x/acqus\r\n");
+  WriteRowText({u"/x/acqus", {u"/x/acqus"}, 1}, out);
+  EXPECT_EQ(out.text, u"[/x/acqus]\t/x/acqus\r\n");
 }
 
 // A field with a tab or a line break would make cells or rows of its own where the text is pasted, and
@@ -72,31 +65,21 @@ TEST(RowTextTest, FieldsThatWouldSplitOrLoseTheirQuotesAreQuotedAndNoOtherField)
   };
   for (const auto& c : cases) {
     RowTextString asValue;
-    RowTextWriter values(asValue);
-    values.AppendRow(u"p");
-    values.AddValue(std::u16string(c.field));
-    values.AddValue(u"last");
-    values.Finish();
-    EXPECT_EQ(asValue.Result(), std::u16string(kHeader) + u"p\t" + std::u16string(c.written) + u"\tlast\r\n")
-        << "value " << ToUtf8(c.field);
+    WriteRowText({u"p", {c.field, u"last"}, 2}, asValue);
+    EXPECT_EQ(asValue.Result(), u"p\t" + std::u16string(c.written) + u"\tlast\r\n") << "value " << ToUtf8(c.field);
 
     RowTextString asPath;
-    RowTextWriter paths(asPath);
-    paths.AppendRow(std::u16string(c.field));
-    paths.AddValue(u"v");
-    paths.Finish();
-    EXPECT_EQ(asPath.Result(), std::u16string(kHeader) + std::u16string(c.written) + u"\tv\r\n")
+    WriteRowText({c.field, {u"v"}, 1}, asPath);
+    EXPECT_EQ(asPath.Result(), std::u16string(c.written) + u"\tv\r\n")
         << "path " << ToUtf8(c.field);
   }
 }
 
 TEST(RowTextTest, AQuotedPathComesAsPathsBetweenTheQuotes) {
   MarkedOut out;
-  RowTextWriter writer(out);
-  writer.AppendRow(u"\"/x\t\"y\"\"/acqus");
-  writer.AppendRow(u"\"\n");
-  writer.Finish();
-  EXPECT_EQ(out.text, std::u16string(kHeader) + u"\"\"\"[/x\t]\"\"[y]\"\"\"\"[/acqus]\"\r\n\"\"\"[\n]\"\r\n");
+  WriteRowText({u"\"/x\t\"y\"\"/acqus", {}}, out);
+  WriteRowText({u"\"\n", {}}, out);
+  EXPECT_EQ(out.text, u"\"\"\"[/x\t]\"\"[y]\"\"\"\"[/acqus]\"\r\n\"\"\"[\n]\"\r\n");
 }
 
 }  // namespace

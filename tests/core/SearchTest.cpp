@@ -105,7 +105,7 @@ TEST(SpectrumSearchTest, HitGetsPathAndValuesFromTheTextAsLoaded) {
   SearchSpectra(tree.Root(), u"SUBTILIS", [] { return u"SUBTILIS"; }, {}, rows);
 
   ASSERT_EQ(rows.Rows().size(), 1u);
-  const SpectrumRow& row = rows.Rows()[0];
+  const CollectedRow& row = rows.Rows()[0];
   EXPECT_EQ(row.Filename, path);
   EXPECT_EQ(row.Comments, u"Bacillus Subtilis | Plate 7");
   EXPECT_EQ(row.AcquDate, u"2019-05-14");
@@ -205,7 +205,7 @@ TEST(SpectrumSearchTest, ManyFilesGiveTheRowsAndPumpsOfTheFileOrder) {
   CollectedRows rows;
   SearchSpectra(tree.Root(), probe.AtStart(), probe.Source(), probe.Pumper(), rows);
   std::vector<std::u16string> listed;
-  for (const SpectrumRow& row : rows.Rows()) listed.push_back(row.Filename);
+  for (const CollectedRow& row : rows.Rows()) listed.push_back(row.Filename);
   EXPECT_EQ(listed, expected);
   std::vector<std::string> calls{"pump"};
   for (int i = 0; i < 300; ++i) calls.insert(calls.end(), {"pump", "ask"});
@@ -225,7 +225,7 @@ TEST(SpectrumSearchTest, PolarityFailureLeavesTheRowWithoutPolarity) {
     EXPECT_EQ(failure.File(), paths[0]);
   }
   ASSERT_EQ(rows.Rows().size(), 1u);
-  const SpectrumRow& row = rows.Rows()[0];
+  const CollectedRow& row = rows.Rows()[0];
   EXPECT_EQ(row.Filename, paths[0]);
   EXPECT_EQ(row.Comments, u"a");
   EXPECT_EQ(row.AcquDate, u"2020-01-01");
@@ -379,7 +379,7 @@ TEST(SpectrumSearchTest, LargeFilesAreSearchedAndOneTooLargeFailsNamingIt) {
   CollectedRows rows;
   SearchSpectra(tree.Path(u"good"), u"subtilis", [] { return u"subtilis"; }, {}, rows);
   std::vector<std::u16string> listed;
-  for (const SpectrumRow& row : rows.Rows()) listed.push_back(row.Filename);
+  for (const CollectedRow& row : rows.Rows()) listed.push_back(row.Filename);
   EXPECT_EQ(listed, expected);
   ASSERT_EQ(rows.Rows().size(), 25u);
   EXPECT_EQ(rows.Rows()[23].Comments, u"large 23 subtilis");

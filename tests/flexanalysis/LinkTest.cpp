@@ -185,16 +185,20 @@ TEST_F(InProcessLink, NoSelectedRowStillShowsFlexAnalysisTwice) {
 class ShrinkingRows final : public SpectrumRowView {
  public:
   explicit ShrinkingRows(std::vector<std::u16string> captions) : captions_(std::move(captions)) {}
-  int RowCount() const override { return static_cast<int>(captions_.size()); }
+  // The first caption read, the list is down to one row.
+  int RowCount() const override {
+    if (read_) captions_.resize(1);
+    return static_cast<int>(captions_.size());
+  }
   bool Selected(int) const override { return true; }
-  std::u16string Caption(int index) const override {
-    std::u16string caption = captions_.at(index);
-    captions_.resize(1);
-    return caption;
+  std::u16string_view Caption(int index) const override {
+    read_ = true;
+    return captions_.at(index);
   }
 
  private:
   mutable std::vector<std::u16string> captions_;
+  mutable bool read_ = false;
 };
 
 TEST_F(InProcessLink, ReadsTheRowCountAnewBeforeEveryRow) {
@@ -280,7 +284,7 @@ class EmptyRowsThat final : public SpectrumRowView {
     return 0;
   }
   bool Selected(int) const override { return false; }
-  std::u16string Caption(int) const override { return {}; }
+  std::u16string_view Caption(int) const override { return {}; }
 
  private:
   mutable std::function<void()> action_;

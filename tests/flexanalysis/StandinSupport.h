@@ -88,7 +88,7 @@ class FakeRows final : public SpectrumRowView {
   FakeRows(std::initializer_list<std::pair<bool, std::u16string>> rows) : rows_(rows) {}
   int RowCount() const override { return static_cast<int>(rows_.size()); }
   bool Selected(int index) const override { return rows_.at(index).first; }
-  std::u16string Caption(int index) const override { return rows_.at(index).second; }
+  std::u16string_view Caption(int index) const override { return rows_.at(index).second; }
 
  private:
   std::vector<std::pair<bool, std::u16string>> rows_;

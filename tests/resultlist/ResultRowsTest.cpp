@@ -32,9 +32,16 @@ int Collation(const char16_t* a, const char16_t* b) {
 class ResultRowsTest : public ::testing::Test {
  protected:
   ResultRows::Placement Add(std::u16string_view caption, const Texts& values = {}) {
-    const ResultRows::Placement placement = rows.Append(caption);
-    for (const std::u16string& value : values) rows.AddValue(value);
-    return placement;
+    SpectrumRow row{caption, {}};
+    for (const std::u16string& value : values) row.values[row.valueCount++] = value;
+    return rows.Append(row);
+  }
+  // The caption, then the values the row has.
+  Texts RowTexts(size_t position) const {
+    const SpectrumRow& row = rows.Row(position);
+    Texts texts{std::u16string(row.filename)};
+    for (size_t i = 0; i < row.valueCount; ++i) texts.emplace_back(row.values[i]);
+    return texts;
   }
   Texts Captions() const {
     Texts captions;
@@ -48,6 +55,11 @@ class ResultRowsTest : public ::testing::Test {
       texts.push_back(value ? std::u16string(*value) : u"<lacking>");
     }
     return texts;
+  }
+  std::u16string Copied() const {
+    RowTextString text;
+    rows.WriteCopiedText(text);
+    return text.Result();
   }
   Texts SelectedCaptions() const {
     Texts captions;
@@ -90,16 +102,16 @@ TEST_F(ResultRowsTest, AddingARowTakesABinarySearchWhateverTheLength) {
   EXPECT_EQ(rows.Caption(kRows - 1), u"116383");
 }
 
-TEST_F(ResultRowsTest, ValuesGoToTheRowAddedLastWhereverItStands) {
-  EXPECT_EQ(rows.AddValue(u"nobody's"), std::nullopt);
-  Add(u"b", {u"b1"});
-  Add(u"a");
-  EXPECT_EQ(rows.AddValue(u"a1"), 0u);
-  EXPECT_EQ(rows.AddValue(u"a2"), 0u);
-  EXPECT_EQ(rows.AddValue(u"a3"), 0u);
-  EXPECT_EQ(rows.AddValue(u"a4"), std::nullopt);  // three columns of values
-  EXPECT_EQ(rows.Row(0), (ResultRow{u"a", {u"a1", u"a2", u"a3"}}));
-  EXPECT_EQ(rows.Row(1), (ResultRow{u"b", {u"b1"}}));
+// The rows handed over are views that end with the call: the list keeps texts of its own.
+TEST_F(ResultRowsTest, ARowKeepsItsOwnCopiesOfTheTextsItCameWith) {
+  std::u16string caption = u"b";
+  std::u16string value = u"b1";
+  rows.Append(SpectrumRow{caption, {value}, 1});
+  caption.assign(40, u'x');
+  value.assign(40, u'y');
+  Add(u"a", {u"a1", u"a2", u"a3"});
+  EXPECT_EQ(RowTexts(0), (Texts{u"a", u"a1", u"a2", u"a3"}));
+  EXPECT_EQ(RowTexts(1), (Texts{u"b", u"b1"}));
   EXPECT_EQ(rows.Value(1, 2), std::nullopt);
   EXPECT_THROW(rows.Caption(2), Exception);
 }
@@ -145,12 +157,11 @@ TEST_F(ResultRowsTest, ACaptionChangeAfterAHeaderSortPutsEveryRowBackIntoCaption
   rows.SortByColumn(0);  // C before c before ... by code units: a, b, c stays; reverse it
   rows.SortByColumn(0);
   ASSERT_EQ(Captions(), (Texts{u"c", u"b", u"a"}));
-  const ResultRows::Placement placement = Add(u"B");
+  const ResultRows::Placement placement = Add(u"B", {u"for B"});
   EXPECT_TRUE(placement.reordered);
   EXPECT_EQ(placement.position, 2u);
   EXPECT_EQ(Captions(), (Texts{u"a", u"b", u"B", u"c"}));
-  EXPECT_EQ(rows.AddValue(u"for B"), 2u);
-  EXPECT_EQ(rows.Row(2).Values, (Texts{u"for B"}));
+  EXPECT_EQ(RowTexts(2), (Texts{u"B", u"for B"}));
 }
 
 TEST_F(ResultRowsTest, SelectionAndFocusStayWithTheirRowsWhenRowsMove) {
@@ -183,6 +194,36 @@ TEST_F(ResultRowsTest, SelectionAndFocusStayWithTheirRowsWhenRowsMove) {
   rows.Clear();
   EXPECT_EQ(rows.Focus(), std::nullopt);
   EXPECT_EQ(rows.SelectedCount(), 0u);
+}
+
+// What the view must move after an insertion: a few selected rows are found by their captions, many
+// by looking through the rows below; a row whose caption equals the new one's stays above it.
+TEST_F(ResultRowsTest, AnAddedRowMovesDownTheSelectedAndFocusedRowsBelowItOnly) {
+  const auto caption = [](int key) {
+    const std::string digits = std::to_string(100000 + key);
+    return std::u16string(digits.begin(), digits.end());
+  };
+  for (int key = 0; key < 40000; key += 2) Add(caption(key));  // position = key / 2
+  rows.Select(10, true);
+  rows.Select(500, true);  // caption 101000, the one added next
+  rows.Select(15000, true);
+  rows.SetFocus(15000);
+
+  ASSERT_FALSE(Add(caption(1000)).reordered);  // after its equal: at 501
+  const ResultRows::Moved few = rows.MovedBy(501);
+  EXPECT_EQ(few.selected, (std::vector<size_t>{15001}));
+  EXPECT_EQ(few.focus, 15001u);
+  EXPECT_EQ(rows.SelectedPositions(), (std::vector<size_t>{10, 500, 15001}));
+  EXPECT_EQ(rows.Focus(), 15001u);
+
+  rows.SelectAll(true);
+  rows.SetFocus(3);
+  ASSERT_FALSE(Add(caption(39995)).reordered);  // the third row from the end
+  const ResultRows::Moved many = rows.MovedBy(19999);
+  EXPECT_EQ(many.selected, (std::vector<size_t>{20000, 20001}));
+  EXPECT_EQ(many.focus, std::nullopt);
+  EXPECT_EQ(rows.SelectedCount(), 20001u);  // the new row is not selected
+  EXPECT_FALSE(rows.Selected(19999));
 }
 
 TEST_F(ResultRowsTest, TheFirstRowAddedIsSelectedWhenAskedUnlessTheUserSelectedFirst) {
@@ -248,17 +289,17 @@ TEST_F(ResultRowsTest, AnEditRenamesTheRowItBeganOnWhereverThatRowIsByThen) {
 
 TEST_F(ResultRowsTest, TheCopiedTextHoldsTheSelectedRowsOrAllOfThemInDisplayOrder) {
   const std::u16string header = u"Filename\tComments 1-3\tAcquDate\tPolarity\t\r\n";
-  EXPECT_EQ(rows.CopiedText(), header);
+  EXPECT_EQ(Copied(), header);
   Add(u"c", {u"third", u"2024", u"positive"});
   Add(u"a", {u"first", u"2024", u"negative"});
   Add(u"b", {u"", u"2024"});
-  EXPECT_EQ(rows.CopiedText(), header + u"a\tfirst\t2024\tnegative\r\nb\t\t2024\r\nc\tthird\t2024\tpositive\r\n");
+  EXPECT_EQ(Copied(), header + u"a\tfirst\t2024\tnegative\r\nb\t\t2024\r\nc\tthird\t2024\tpositive\r\n");
   rows.Select(2, true);
   rows.Select(1, true);
-  EXPECT_EQ(rows.CopiedText(), header + u"b\t\t2024\r\nc\tthird\t2024\tpositive\r\n");
+  EXPECT_EQ(Copied(), header + u"b\t\t2024\r\nc\tthird\t2024\tpositive\r\n");
   rows.SortByColumn(0);
   rows.SortByColumn(0);
-  EXPECT_EQ(rows.CopiedText(), header + u"c\tthird\t2024\tpositive\r\nb\t\t2024\r\n");
+  EXPECT_EQ(Copied(), header + u"c\tthird\t2024\tpositive\r\nb\t\t2024\r\n");
 }
 
 TEST_F(ResultRowsTest, TextsOfAnySizeAreKeptWhole) {

@@ -108,7 +108,7 @@ TEST_F(MainFormTest, AnErrorBoxThatFitsShowsTheWholeMessage) {
 
 // Ctrl+C while another program holds the clipboard open: the list has no failure handler of its own.
 TEST_F(MainFormTest, AControlsFailureGoesUpToTheMainWindowsErrorBox) {
-  Form().JvListView1.AppendRow(u"C:\\data\\1\\acqus");
+  Form().JvListView1.AddRow({u"C:\\data\\1\\acqus", {}});
   std::promise<void> opened;
   std::promise<void> copied;
   std::thread holder([&] {

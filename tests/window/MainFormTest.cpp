@@ -344,7 +344,7 @@ TEST_F(MainFormTest, AClickQueuedBehindARunningSearchStartsNothing) {
 }
 
 TEST_F(MainFormTest, SearchWithoutStartDirectoryOnlyClearsTheList) {
-  Form().JvListView1.AppendRow(u"left from before");
+  Form().JvListView1.AddRow({u"left from before", {}});
   Search(u"");
   EXPECT_TRUE(Captions().empty());
   EXPECT_TRUE(IsWindowEnabled(Form().btnSearch));
@@ -370,10 +370,13 @@ TEST_F(MainFormTest, AFailingFifthHitLeavesFourRowsAndAPartOneThenTheErrorBox) {
   EXPECT_EQ(box.WindowPointer, Pointer::Arrow);
 
   ASSERT_EQ(Captions().size(), 5u);
-  EXPECT_EQ(Form().JvListView1.Row(4).Caption, tree.Path(u"hit5/acqus"));
-  EXPECT_EQ(Form().JvListView1.Row(4).Values, (std::vector<std::u16string>{u"broken", u"2024-02-05"}));
+  const SpectrumRow& part = Form().JvListView1.Row(4);
+  EXPECT_EQ(part.filename, tree.Path(u"hit5/acqus"));
+  ASSERT_EQ(part.valueCount, 2u);
+  EXPECT_EQ(part.values[0], u"broken");
+  EXPECT_EQ(part.values[1], u"2024-02-05");
   EXPECT_EQ(Column(3)[4], u"");
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().JvListView1.Row(i).Values.size(), 3u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(Form().JvListView1.Row(i).valueCount, 3u);
 }
 
 // A file that cannot be opened ends the search before it makes a row: while the box is up, Open is

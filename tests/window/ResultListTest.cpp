@@ -25,8 +25,9 @@ class ResultListTest : public MainFormTest {
  protected:
   // Rows straight through the list's own add operation, values as given.
   void Add(const std::u16string& caption, const Texts& values) {
-    Form().JvListView1.AppendRow(caption);
-    for (const std::u16string& value : values) Form().JvListView1.AddValue(value);
+    SpectrumRow row{caption, {}};
+    for (const std::u16string& value : values) row.values[row.valueCount++] = value;
+    Form().JvListView1.AddRow(row);
   }
   void Select(int index) { ListView_SetItemState(List(), index, LVIS_SELECTED, LVIS_SELECTED); }
   // Opens the caption editor on the row at index, as a click on the focused row's caption does, and
@@ -284,7 +285,7 @@ TEST_F(ResultListTest, AnEditAcceptedAfterRowsWereInsertedAboveItRenamesItsOwnRo
   EXPECT_EQ(Captions(), (Texts{tree.Path(u"a/acqus"), tree.Path(u"b/acqus"), typed}));
   EXPECT_EQ(Column(1), (Texts{u"above", u"also above", u"edited"}));
   // What Open in FlexAnalysis reads: the typed path is the edited spectrum's caption.
-  EXPECT_EQ(Form().JvListView1.Row(2).Values[0], u"edited");
+  EXPECT_EQ(Form().JvListView1.Row(2).values[0], u"edited");
   EXPECT_EQ(Form().JvListView1.Caption(2), typed);
 }
 

@@ -17,7 +17,6 @@
 
 #include "AtScopeExit.h"
 #include "OpenInFlex.h"
-#include "ResultRow.h"
 #include "ResultRows.h"
 #include "Search.h"
 #include "Wnd.h"
@@ -42,17 +41,14 @@ class TJvListView final : public quillmere::Wnd,
   void BeginUpdate();
   void EndUpdate();
 
-  // SpectrumRowSink: a new row with this caption, put into caption order; then its values one by one.
-  void AppendRow(const std::u16string& filename) override;
-  void AddValue(const std::u16string& value) override;
+  // SpectrumRowSink: a new row, put into caption order.
+  void AddRow(const SpectrumRow& row) override;
 
   // SpectrumRowView, what opening reads: by display index, 0 the top row.
   int RowCount() const noexcept override { return static_cast<int>(rows_.Count()); }
   bool Selected(int index) const override { return rows_.Selected(static_cast<size_t>(index)); }
-  std::u16string Caption(int index) const override {
-    return std::u16string(rows_.Caption(static_cast<size_t>(index)));
-  }
-  ResultRow Row(int index) const { return rows_.Row(static_cast<size_t>(index)); }
+  std::u16string_view Caption(int index) const override { return rows_.Caption(static_cast<size_t>(index)); }
+  const SpectrumRow& Row(int index) const { return rows_.Row(static_cast<size_t>(index)); }
   const ResultRows& Rows() const noexcept { return rows_; }
 
   // A header click on column: ascending, or descending when the column was sorted ascending last.
