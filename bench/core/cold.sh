@@ -34,7 +34,7 @@ miss=quillmere-no-such-text
 wants() { [[ " ${sections[*]} " == *" $1 "* ]]; }
 [ "$(id -u)" = 0 ] || { echo "cold.sh: run as root (drop_caches, FUSE)" >&2; exit 1; }
 
-# Builds: native with and without the read-ahead; Windows the same when Wine is wanted.
+# Builds: native with and without the worker threads; Windows the same when Wine is wanted.
 configure() {  # dir cmake-args...
   local dir=$1; shift
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null

@@ -158,7 +158,7 @@ TEST(SpectrumSearchTest, LoadFailureEndsTheSearchKeepingEarlierRows) {
   EXPECT_EQ(probe.calls, (std::vector<std::string>{"pump", "pump", "ask", "pump", "ask"}));
 }
 
-// The third file's open fails on a worker thread that reads ahead; the search still ends exactly
+// The third file's open fails, ahead on a listing thread and at its turn; the search still ends exactly
 // there, with the rows of the files before it.
 TEST(SpectrumSearchTest, OpenFailureEndsTheSearchAtItsFileWhateverWasReadAhead) {
   const TempTree tree;
@@ -179,8 +179,8 @@ TEST(SpectrumSearchTest, OpenFailureEndsTheSearchAtItsFileWhateverWasReadAhead) 
   EXPECT_EQ(probe.calls, (std::vector<std::string>{"pump", "pump", "ask", "pump", "ask"}));
 }
 
-// Many more files than the read-ahead holds, with hits spread among them: the rows, their order and
-// the pumps are those of reading the files one after the other.
+// Many files, with hits spread among them, matched ahead wherever a thread listed their folders: the
+// rows, their order and the pumps are those of reading the files one after the other.
 TEST(SpectrumSearchTest, ManyFilesGiveTheRowsAndPumpsOfTheFileOrder) {
   const TempTree tree;
   for (int i = 0; i < 300; ++i) {
