@@ -336,7 +336,7 @@ TEST_F(MainFormTest, AClickQueuedBehindARunningSearchStartsNothing) {
     PostMessageW(Form().btnSearch, BM_CLICK, 0, 0);
     Pump();
   }
-  EXPECT_EQ(requests, 30) << "each file is read by one search";
+  EXPECT_EQ(requests, 1 + 30) << "one search: the text at its start, then at each file";
   EXPECT_EQ(searchEnabledAtRequests, 0);
   EXPECT_EQ(Captions(), paths);
   EXPECT_TRUE(IsWindowEnabled(Form().btnSearch));

@@ -269,18 +269,19 @@ TEST_F(ResultListTest, AnEditAcceptedAfterRowsWereInsertedAboveItRenamesItsOwnRo
   {
     AtTextRequest during(Form().edSearchText, [&](int request) {
       captionsAtRequest.push_back(Captions());
-      // Enter reaches the editor at the third file's pump, after the second row was put above.
-      if (request == 2) {
+      // Enter reaches the editor at the third file's pump, after the second row was put above (the
+      // first request is the search's own, at its start).
+      if (request == 3) {
         StartEdit(0, AsWide(typed));
         PressKey(VK_RETURN);
       }
-      if (request == 3) editorClosedBeforeTheLastFile = !ListView_GetEditControl(List());
+      if (request == 4) editorClosedBeforeTheLastFile = !ListView_GetEditControl(List());
     });
     Search(tree.Root());
   }
-  ASSERT_EQ(captionsAtRequest.size(), 3u);
-  EXPECT_EQ(captionsAtRequest[1], (Texts{tree.Path(u"acqus")}));
-  EXPECT_EQ(captionsAtRequest[2].size(), 2u);
+  ASSERT_EQ(captionsAtRequest.size(), 4u);
+  EXPECT_EQ(captionsAtRequest[2], (Texts{tree.Path(u"acqus")}));
+  EXPECT_EQ(captionsAtRequest[3].size(), 2u);
   EXPECT_TRUE(editorClosedBeforeTheLastFile);
   EXPECT_EQ(Captions(), (Texts{tree.Path(u"a/acqus"), tree.Path(u"b/acqus"), typed}));
   EXPECT_EQ(Column(1), (Texts{u"above", u"also above", u"edited"}));

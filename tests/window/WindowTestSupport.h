@@ -94,9 +94,10 @@ class AtNextPump {
   HWND window_ = nullptr;
 };
 
-// Runs an action each time the search asks the search field for its text, which it does for every
-// file right after that file's pump and before the file is matched: the n-th request (from 1) comes
-// when the hits among the first n - 1 files are listed.
+// Runs an action each time the search asks the search field for its text, which it does once as it
+// starts (request 1: the text its threads match the files with while it walks), then for every file
+// right after that file's pump and before the file is matched: the n-th request (from 2) comes when
+// the hits among the first n - 2 files are listed.
 class AtTextRequest {
  public:
   using Action = std::function<void(int request)>;
