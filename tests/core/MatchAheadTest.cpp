@@ -169,11 +169,13 @@ struct TwoFolders {
 
 // Lists as the system does, and sets the moment R's second folder (in the system's listing order,
 // which the walk follows) is listed: the listing of the first, on whichever thread, waits until a
-// worker has listed the second, so that the second's files are always matched ahead. A walk that
-// starts again at a link (and then tells identities) sets the moment again.
+// worker has listed the second, so that the second's files are always matched ahead. With
+// onlyOnceIdentifying, only in a walk that started again at a link (and so tells identities): the
+// first walk may end at the link while a worker lists the first folder.
 class AwaitsWorker final : public DirectoryLister {
  public:
-  explicit AwaitsWorker(const TwoFolders& fixture) : fixture_(fixture) {}
+  explicit AwaitsWorker(const TwoFolders& fixture, bool onlyOnceIdentifying = false)
+      : fixture_(fixture), onlyOnceIdentifying_(onlyOnceIdentifying) {}
   ListingResult List(const std::u16string& directory, const std::u16string& prefix,
                      DirectoryEntrySink& sink) override {
     if (directory == fixture_.tree.Root()) {
@@ -195,6 +197,7 @@ class AwaitsWorker final : public DirectoryLister {
       } noting(sink, aFirst_);
       return SystemLister().List(directory, prefix, noting);
     }
+    if (onlyOnceIdentifying_ && !identifying_) return SystemLister().List(directory, prefix, sink);
     Moment& workerListedSecond = moments_[identifying_ ? 1 : 0];
     const std::u16string first = fixture_.tree.Path(aFirst_ ? u"a" : u"b");
     const std::u16string second = fixture_.tree.Path(aFirst_ ? u"b" : u"a");
@@ -214,6 +217,7 @@ class AwaitsWorker final : public DirectoryLister {
 
  private:
   const TwoFolders& fixture_;
+  const bool onlyOnceIdentifying_;
   const std::thread::id search_ = std::this_thread::get_id();
   std::atomic<bool> aFirst_ = true;
   std::atomic<bool> identifying_ = false;
@@ -268,7 +272,7 @@ TEST(MatchAheadTest, WalkThatStartsAgainAtALinkKeepsEachFilesOwnVerdict) {
   const TwoFolders fixture;
   std::filesystem::create_directory_symlink(TempTree::Native(fixture.tree.Path(u"a")),
                                             TempTree::Native(fixture.tree.Path(u"l")));
-  AwaitsWorker lister(fixture);
+  AwaitsWorker lister(fixture, true);
   AheadMatcher matcher(u"alpha", SystemAnsiCodePage());
   AheadOfWalk ahead{matcher, {}};
   const WalkResult walk = WalkTree(fixture.tree.Root(), lister, 4, {}, 0, &ahead);
