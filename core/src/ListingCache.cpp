@@ -144,7 +144,9 @@ void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>&
   stack.push_back(std::move(root));
   while (!stack.empty()) {
     if (batch.listings.size() == kBatch) {
-      rest.assign(std::make_move_iterator(stack.rbegin()), std::make_move_iterator(stack.rend()));
+      // The stack's own buffer, the next folder first: a wide folder's requests are not copied.
+      std::reverse(stack.begin(), stack.end());
+      rest = std::move(stack);
       return;
     }
     Request folder = std::move(stack.back());
@@ -174,7 +176,6 @@ void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>&
 
 void ListingCache::Work() {
   std::unique_lock lock(mutex_);
-  std::vector<Request> rest;
   std::vector<WaitGauge::Clock::duration> waits;
   for (;;) {
     ++idle_;
@@ -189,7 +190,9 @@ void ListingCache::Work() {
     ++listing_;
     lock.unlock();
     Batch batch;
-    rest.clear();
+    // A batch's own: a wide folder's requests, kept for the next batch, would hold the worker's
+    // malloc arena at their size for the rest of the search.
+    std::vector<Request> rest;
     waits.clear();
     try {
       ListSubtree(std::move(root), batch, rest, waits);
