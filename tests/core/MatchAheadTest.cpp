@@ -26,15 +26,12 @@
 #include "Moment.h"
 #include "ReadSeam.h"
 #include "SearchWith.h"
+#include "SpectrumText.h"
 #include "TempTree.h"
 #include "WalkTree.h"
 
 namespace quillmere {
 namespace {
-
-const std::string kSpectrum =
-    "##TITLE= Parameter file\r\n##$CMT1= <Bacillus Subtilis>\r\n##$CMT2= <>\r\n##$CMT3= <Plate 7>\r\n"
-    "##$AQ_DATE= <2019-05-14T10:11:12.000+02:00>\r\n##$POLARI= 1\r\n##END=\r\n";
 
 std::string Padded(std::string text, size_t size) {
   while (text.size() < size) text += "##$X= 0123456789\r\n";

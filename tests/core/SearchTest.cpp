@@ -17,6 +17,7 @@
 #include "Errors.h"
 #include "Search.h"
 #include "SearchWith.h"
+#include "SpectrumText.h"
 #include "TempTree.h"
 #include "Walk.h"
 #ifdef _WIN32
@@ -25,10 +26,6 @@
 
 namespace quillmere {
 namespace {
-
-const std::string kSpectrum =
-    "##TITLE= Parameter file\r\n##$CMT1= <Bacillus Subtilis>\r\n##$CMT2= <>\r\n##$CMT3= <Plate 7>\r\n"
-    "##$AQ_DATE= <2019-05-14T10:11:12.000+02:00>\r\n##$POLARI= 1\r\n##END=\r\n";
 
 // Records what the search asked for, in order: "pump" and "ask". With files set, each pump after the
 // first removes the next of them: the file that pump should follow the load of, so a load after its
