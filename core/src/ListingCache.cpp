@@ -91,8 +91,6 @@ bool ListingCache::EvictLastQueuedAfter(const PreOrderKey& key) {
 }
 
 size_t ListingCache::Queue(std::vector<Request>& requests, bool besideBatch) {
-  // The threads are made only once the listings wait (StartIfWaiting).
-  if (!hasWorkers_) return 0;
   size_t taken = 0;
   for (Request& request : requests) {
     if (!(besideBatch && InBatch(request)) && !entries_.contains(request.path)) {

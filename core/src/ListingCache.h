@@ -97,9 +97,9 @@ class ListingCache {
   // folders left go to rest, the next in pre-order first. Each listing's wait goes to waits.
   void ListSubtree(Request root, Batch& batch, std::vector<Request>& rest,
                    std::vector<WaitGauge::Clock::duration>& waits) const;
-  // With mutex_ held: queues the requests unless they are there already, until the cache is full of
-  // folders that come before them; returns how many it took. With besideBatch, those of the batch the
-  // walk holds count as taken and are not queued.
+  // With mutex_ held, and workers: queues the requests unless they are there already, until the cache
+  // is full of folders that come before them; returns how many it took. With besideBatch, those of
+  // the batch the walk holds count as taken and are not queued.
   size_t Queue(std::vector<Request>& requests, bool besideBatch = false);
   // With mutex_ held: unqueues the last queued folder if key comes before it; returns whether it did.
   bool EvictLastQueuedAfter(const PreOrderKey& key);

@@ -73,9 +73,10 @@ void SearchSpectraWith(const SearchWalkPlan& plan, const std::u16string& startDi
   std::unique_ptr<SearchPattern> pattern;
   for (size_t i = 0; i < walk.files.Size(); ++i) {
     const auto pathOf = [&] { return walk.files.Path(i); };
-    const FileVerdicts::Turn known = ahead.verdicts.Next();
     std::optional<LoadedParameterFile> file;
-    if (known.verdict == Verdict::kNone) file.emplace(AboutFile(pathOf, [&] { return Load(pathOf(), ansi); }));
+    const auto load = [&] { file.emplace(AboutFile(pathOf, [&] { return Load(pathOf(), ansi); })); };
+    const FileVerdicts::Turn known = ahead.verdicts.Next();
+    if (known.verdict == Verdict::kNone) load();
     if (pump) pump();
     std::u16string current = searchText ? searchText() : std::u16string();
     if (known.verdict != Verdict::kNone && current == matcher.Text()) {
@@ -83,7 +84,7 @@ void SearchSpectraWith(const SearchWalkPlan& plan, const std::u16string& startDi
       continue;
     }
     // Made ahead with another text: the bytes are gone, so the file is loaded again.
-    if (!file) file.emplace(AboutFile(pathOf, [&] { return Load(pathOf(), ansi); }));
+    if (!file) load();
     if (!pattern || current != pattern->Source())
       pattern = std::make_unique<SearchPattern>(std::move(current), ansi);
 

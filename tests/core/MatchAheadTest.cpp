@@ -26,7 +26,7 @@
 #include "Moment.h"
 #include "ReadSeam.h"
 #include "SearchWith.h"
-#include "SpectrumText.h"
+#include "SampleAcqus.h"
 #include "TempTree.h"
 #include "WalkTree.h"
 

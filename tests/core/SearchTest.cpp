@@ -17,7 +17,7 @@
 #include "Errors.h"
 #include "Search.h"
 #include "SearchWith.h"
-#include "SpectrumText.h"
+#include "SampleAcqus.h"
 #include "TempTree.h"
 #include "Walk.h"
 #ifdef _WIN32
