@@ -18,7 +18,39 @@ constexpr size_t kCapacity = 4096;
 // a batch rather than for each folder.
 constexpr size_t kBatch = 64;
 
+// Whether key comes before the folder whose sibling is at siblingKey and whose index is index.
+bool ComesBefore(const PreOrderKey& key, const PreOrderKey& siblingKey, uint32_t index) {
+  const size_t parent = siblingKey.size() - 1;
+  for (size_t i = 0; i < parent; ++i) {
+    if (i == key.size()) return true;  // an ancestor
+    if (key[i] != siblingKey[i]) return key[i] < siblingKey[i];
+  }
+  if (key.size() == parent) return true;  // the parent
+  return key[parent] < index;
+}
+
 }  // namespace
+
+std::u16string_view ListingCache::Run::Name(size_t at) const {
+  const uint32_t from = at == 0 ? 0 : ends[at - 1];
+  return std::u16string_view(names).substr(from, ends[at] - from);
+}
+
+void ListingCache::Run::Append(std::u16string_view name, uint32_t index) {
+  names.append(name);
+  try {
+    ends.push_back(static_cast<uint32_t>(names.size()));
+    try {
+      indexes.push_back(index);
+    } catch (...) {
+      ends.pop_back();
+      throw;
+    }
+  } catch (...) {
+    names.resize(names.size() - name.size());
+    throw;
+  }
+}
 
 ListingCache::ListingCache(DirectoryLister& lister, size_t threads, size_t moreThreads, bool identify,
                            WaitGauge& gauge, AheadMatcher* matcher)
@@ -52,30 +84,57 @@ size_t ListingCache::Prefetch(std::vector<Request>& requests) {
   // Deep in a tree most requests are of the batch the walk holds, which is its own: those need no
   // lock, which the workers would otherwise contend for with the walk once per folder.
   const bool besideBatch = taken_ < batch_.listings.size();
-  if (besideBatch && std::all_of(requests.begin(), requests.end(), [this](const Request& request) {
-        return InBatch(request);
-      }))
+  if (besideBatch && std::all_of(requests.begin(), requests.end(),
+                                 [this](const Request& request) { return InBatch(request.key); }))
     return requests.size();
-  size_t queued, wake;
+  Queuing queuing;
+  size_t wake;
   {
     const std::lock_guard lock(mutex_);
-    const size_t before = queue_.size();
-    queued = Queue(requests, besideBatch);
+    queuing = Queue(requests, besideBatch);
     // Only new work is worth a wake-up: requests that were there already have their worker.
-    wake = ToWake(queue_.size() - before);
+    wake = ToWake(queuing.added);
   }
   Wake(wake);
-  return queued;
+  return queuing.taken;
 }
 
 // The batch holds the first plain folders of its root's subtree in pre-order, by their places; not
 // the folders below a link there, which the worker skipped.
-bool ListingCache::InBatch(const Request& request) const {
+bool ListingCache::InBatch(const PreOrderKey& key) const {
   const auto from = batch_.listings.begin() + static_cast<std::ptrdiff_t>(taken_);
-  const auto at =
-      std::lower_bound(from, batch_.listings.end(), request.key,
-                       [](const Listed& listed, const PreOrderKey& key) { return listed.key < key; });
-  return at != batch_.listings.end() && at->key == request.key;
+  const auto at = std::lower_bound(from, batch_.listings.end(), key,
+                                   [](const Listed& listed, const PreOrderKey& key) { return listed.key < key; });
+  return at != batch_.listings.end() && at->key == key;
+}
+
+// Runs are queued by their next folders' places, so the one that may hold key is the last queued at
+// or before it.
+std::optional<ListingCache::Holding> ListingCache::FindQueued(const PreOrderKey& key) {
+  auto run = queue_.upper_bound(key);
+  if (run == queue_.begin()) return std::nullopt;
+  --run;
+  const PreOrderKey& first = run->first;
+  if (first.size() != key.size() || !std::equal(first.begin(), first.end() - 1, key.begin())) return std::nullopt;
+  const std::vector<uint32_t>& indexes = run->second.indexes;
+  const auto at = std::lower_bound(indexes.begin() + static_cast<std::ptrdiff_t>(run->second.next), indexes.end(),
+                                   key.back());
+  if (at == indexes.end() || *at != key.back()) return std::nullopt;
+  return Holding{run, static_cast<size_t>(at - indexes.begin())};
+}
+
+void ListingCache::UnqueueThrough(Holding holding) noexcept {
+  Run& run = holding.run->second;
+  held_ -= holding.at + 1 - run.next;
+  run.next = holding.at + 1;
+  if (run.Left() == 0) {
+    queue_.erase(holding.run);
+    return;
+  }
+  // Queued again under its new next folder's place, in its own node.
+  auto node = queue_.extract(holding.run);
+  node.key().back() = node.mapped().indexes[node.mapped().next];
+  queue_.insert(std::move(node));
 }
 
 // A full cache keeps the folders the walk comes to first: a request before the last one queued takes
@@ -83,36 +142,94 @@ bool ListingCache::InBatch(const Request& request) const {
 bool ListingCache::EvictLastQueuedAfter(const PreOrderKey& key) {
   if (queue_.empty()) return false;
   const auto last = std::prev(queue_.end());
-  if (!(key < last->first)) return false;
-  entries_.erase(last->second);
-  queue_.erase(last);
+  Run& run = last->second;
+  if (!ComesBefore(key, last->first, run.indexes.back())) return false;
+  run.indexes.pop_back();
+  run.ends.pop_back();
+  run.names.resize(run.ends.empty() ? 0 : run.ends.back());
+  if (run.Left() == 0) queue_.erase(last);
   --held_;
   return true;
 }
 
-size_t ListingCache::Queue(std::vector<Request>& requests, bool besideBatch) {
-  size_t taken = 0;
+ListingCache::Queuing ListingCache::Queue(std::vector<Request>& requests, bool besideBatch) {
+  Queuing queuing;
+  // The run the last request went to: its siblings after it join it.
+  auto open = queue_.end();
   for (Request& request : requests) {
-    if (!(besideBatch && InBatch(request)) && !entries_.contains(request.path)) {
-      if (held_ >= kCapacity && !EvictLastQueuedAfter(request.key)) break;
-      try {
-        const auto entry = entries_.try_emplace(request.path).first;
-        try {
-          queue_.emplace(request.key, std::move(request.path));
-        } catch (const std::bad_alloc&) {
-          entries_.erase(entry);
-          throw;
-        }
-        entry->second.key = std::move(request.key);
-        ++held_;
-      } catch (const std::bad_alloc&) {
-        // Not listed ahead, then: the walk lists it when it comes to it.
-        break;
-      }
+    const PreOrderKey& key = request.key;
+    if ((besideBatch && InBatch(key)) || entries_.contains(key) || FindQueued(key)) {
+      open = queue_.end();
+      ++queuing.taken;
+      continue;
     }
-    ++taken;
+    if (held_ >= kCapacity) {
+      if (!EvictLastQueuedAfter(key)) break;
+      open = queue_.end();
+    }
+    try {
+      const bool sibling = open != queue_.end() && open->first.size() == key.size() &&
+                           std::equal(key.begin(), key.end() - 1, open->first.begin()) &&
+                           open->second.indexes.back() < key.back();
+      if (sibling) {
+        open->second.Append(request.name, key.back());
+      } else {
+        Run run;
+        run.parentPrefix = request.parentPrefix;
+        run.Append(request.name, key.back());
+        const auto [at, inserted] = queue_.try_emplace(std::move(request.key), std::move(run));
+        if (!inserted) {
+          open = queue_.end();
+          ++queuing.taken;
+          continue;
+        }
+        open = at;
+      }
+    } catch (const std::bad_alloc&) {
+      // Not listed ahead, then: the walk lists it when it comes to it.
+      break;
+    }
+    ++held_;
+    ++queuing.added;
+    ++queuing.taken;
   }
-  return taken;
+  return queuing;
+}
+
+size_t ListingCache::Room(const PreOrderKey& firstKey, const Run& run) {
+  PreOrderKey key = firstKey;
+  size_t fit = 0;
+  for (; fit < run.Left(); ++fit) {
+    key.back() = run.indexes[run.next + fit];
+    if (held_ >= kCapacity && !EvictLastQueuedAfter(key)) break;
+    ++held_;
+  }
+  return fit;
+}
+
+size_t ListingCache::Queue(std::vector<std::pair<PreOrderKey, Run>>& runs) {
+  size_t queued = 0;
+  for (auto& [key, run] : runs) {
+    size_t fit = 0;
+    try {
+      fit = Room(key, run);
+      if (fit == 0) break;
+      const size_t end = run.next + fit;
+      run.indexes.resize(end);
+      run.ends.resize(end);
+      run.names.resize(run.ends.back());
+      if (!queue_.try_emplace(std::move(key), std::move(run)).second) {
+        held_ -= fit;
+        continue;
+      }
+    } catch (const std::bad_alloc&) {
+      // Not listed ahead, then: the walk lists them when it comes to them.
+      held_ -= fit;
+      break;
+    }
+    queued += fit;
+  }
+  return queued;
 }
 
 // Wakes only as many idle workers as there is new work for: a worker that ends a batch takes the next
@@ -123,12 +240,13 @@ void ListingCache::Wake(size_t queued) {
 
 size_t ListingCache::ToWake(size_t queued) const { return std::min(queued, idle_); }
 
-FolderListing ListingCache::List(const std::u16string& path, WaitGauge::Clock::duration& waited) const {
+FolderListing ListingCache::List(const std::u16string& path, const std::u16string& prefix,
+                                 WaitGauge::Clock::duration& waited) const {
   const auto start = WaitGauge::Clock::now();
   FolderListing listing;
   if (identify_) listing.identity = lister_.Identify(path);
   EntryCollector collector;
-  listing.result = lister_.List(path, PrefixOf(path), collector);
+  listing.result = lister_.List(path, prefix, collector);
   listing.files = std::move(collector.files);
   listing.subdirectories = std::move(collector.subdirectories);
   const size_t entries = listing.files.size() + listing.subdirectories.size();
@@ -136,64 +254,107 @@ FolderListing ListingCache::List(const std::u16string& path, WaitGauge::Clock::d
   return listing;
 }
 
-void ListingCache::ListSubtree(Request root, Batch& batch, std::vector<Request>& rest,
+ListingCache::Entry* ListingCache::TakeFirstQueued(Root& root) {
+  const auto first = queue_.begin();
+  const Run& run = first->second;
+  // Into the worker's own buffers, which have room from the folders it took before.
+  root.path.assign(run.parentPrefix);
+  root.path += run.Name(run.next);
+  root.key.assign(first->first.begin(), first->first.end());
+  const auto [entry, inserted] = entries_.try_emplace(root.key);
+  UnqueueThrough({first, run.next});
+  if (!inserted) return nullptr;
+  ++held_;
+  return &entry->second;
+}
+
+void ListingCache::ListSubtree(const Root& root, Batch& batch, std::vector<std::pair<PreOrderKey, Run>>& rest,
                                std::vector<WaitGauge::Clock::duration>& waits) const {
-  std::vector<Request> stack;  // the next folder last
-  stack.push_back(std::move(root));
-  while (!stack.empty()) {
-    if (batch.listings.size() == kBatch) {
-      // The stack's own buffer, the next folder first: a wide folder's requests are not copied.
-      std::reverse(stack.begin(), stack.end());
-      rest = std::move(stack);
-      return;
-    }
-    Request folder = std::move(stack.back());
-    stack.pop_back();
+  // The folders listed whose subfolders are not all listed yet, the deepest last; a subfolder's path
+  // and place are made when it is listed, not before.
+  struct Frame {
+    size_t listed;  // in batch
+    size_t next;    // the subfolder to list next
+    std::u16string prefix;
+  };
+  std::vector<Frame> frames;
+  std::u16string path = root.path;
+  std::u16string prefix = PrefixOf(path);
+  PreOrderKey key = root.key;
+  for (;;) {
     WaitGauge::Clock::duration waited;
-    FolderListing listing = List(folder.path, waited);
+    FolderListing listing = List(path, prefix, waited);
     waits.push_back(waited);
-    // The plain subfolders come next in pre-order, the first listed first, as the walk takes them.
-    if (listing.result.outcome == ListingOutcome::kListed) {
-      const std::u16string prefix = PrefixOf(folder.path);
-      if (matcher_) {
-        listing.verdicts.reserve(listing.files.size());
-        for (const std::u16string& name : listing.files) listing.verdicts.push_back(matcher_->Match(prefix + name));
-      }
-      const auto& subdirectories = listing.subdirectories;
-      for (size_t i = subdirectories.size(); i-- > 0;) {
-        if (subdirectories[i].isLink) continue;
-        PreOrderKey key = folder.key;
-        key.push_back(static_cast<uint32_t>(i));
-        stack.push_back({prefix + subdirectories[i].name, std::move(key)});
-      }
+    const bool listed = listing.result.outcome == ListingOutcome::kListed;
+    if (listed && matcher_) {
+      listing.verdicts.reserve(listing.files.size());
+      for (const std::u16string& name : listing.files) listing.verdicts.push_back(matcher_->Match(prefix + name));
     }
     const bool usable = listing.result.outcome != ListingOutcome::kFailed;
-    batch.listings.push_back({std::move(folder.path), std::move(folder.key), usable, std::move(listing)});
+    const bool hasSubfolders = listed && !listing.subdirectories.empty();
+    batch.listings.push_back({std::move(key), usable, std::move(listing)});
+    if (hasSubfolders) frames.push_back({batch.listings.size() - 1, 0, std::move(prefix)});
+
+    // The next plain folder in pre-order: the first subfolder left of the deepest frame that has one.
+    while (!frames.empty()) {
+      Frame& frame = frames.back();
+      const auto& subdirectories = batch.listings[frame.listed].listing.subdirectories;
+      while (frame.next < subdirectories.size() && subdirectories[frame.next].isLink) ++frame.next;
+      if (frame.next < subdirectories.size()) break;
+      frames.pop_back();
+    }
+    if (frames.empty()) return;
+    if (batch.listings.size() == kBatch) break;
+    Frame& frame = frames.back();
+    const Listed& parent = batch.listings[frame.listed];
+    const uint32_t index = static_cast<uint32_t>(frame.next++);
+    path = frame.prefix;
+    path += parent.listing.subdirectories[index].name;
+    prefix = PrefixOf(path);
+    key = parent.key;
+    key.push_back(index);
+  }
+  // The subfolders left, as runs, the deepest frame's first: that is their order in pre-order.
+  for (size_t f = frames.size(); f-- > 0;) {
+    Frame& frame = frames[f];
+    const Listed& parent = batch.listings[frame.listed];
+    const auto& subdirectories = parent.listing.subdirectories;
+    Run run;
+    for (size_t i = frame.next; i < subdirectories.size(); ++i)
+      if (!subdirectories[i].isLink) run.Append(subdirectories[i].name, static_cast<uint32_t>(i));
+    if (run.Left() == 0) continue;
+    run.parentPrefix = std::move(frame.prefix);
+    PreOrderKey first = parent.key;
+    first.push_back(run.indexes.front());
+    rest.emplace_back(std::move(first), std::move(run));
   }
 }
 
 void ListingCache::Work() {
   std::unique_lock lock(mutex_);
   std::vector<WaitGauge::Clock::duration> waits;
+  Root root;
   for (;;) {
     ++idle_;
     work_.wait(lock, [this] { return stopping_ || (!paused_ && !queue_.empty()); });
     --idle_;
     if (stopping_) return;
-    // Taken out of the queue with its node, so that nothing is allocated outside the try below.
-    auto node = queue_.extract(queue_.begin());
-    Request root{std::move(node.mapped()), std::move(node.key())};
-    Entry& entry = entries_.at(root.path);
-    entry.state = Entry::State::kListing;
+    Entry* entry;
+    try {
+      entry = TakeFirstQueued(root);
+    } catch (const std::bad_alloc&) {
+      // Not listed ahead, then: the walk lists it when it comes to it.
+      UnqueueThrough({queue_.begin(), queue_.begin()->second.next});
+      continue;
+    }
+    if (!entry) continue;
     ++listing_;
     lock.unlock();
     Batch batch;
-    // A batch's own: a wide folder's requests, kept for the next batch, would hold the worker's
-    // malloc arena at their size for the rest of the search.
-    std::vector<Request> rest;
+    std::vector<std::pair<PreOrderKey, Run>> rest;
     waits.clear();
     try {
-      ListSubtree(std::move(root), batch, rest, waits);
+      ListSubtree(root, batch, rest, waits);
     } catch (...) {
       // An allocation that failed here: the batch ends before the folder it failed in, which the walk
       // lists itself, and raises its own failure. The folders not in the batch are the walk's to list.
@@ -202,13 +363,11 @@ void ListingCache::Work() {
     lock.lock();
     for (const auto waited : waits) joining_.Record(waited);
     --listing_;
-    entry.state = Entry::State::kListed;
+    entry->listed = true;
     held_ += std::max<size_t>(batch.listings.size(), 1) - 1;
-    entry.batch = std::move(batch);
-    const size_t before = queue_.size();
-    Queue(rest);
-    const size_t queued = queue_.size() - before;
-    if (awaited_ == &entry || (paused_ && listing_ == 0)) walker_.notify_one();
+    entry->batch = std::move(batch);
+    const size_t queued = Queue(rest);
+    if (awaited_ == entry || (paused_ && listing_ == 0)) walker_.notify_one();
     // This thread takes one of them itself.
     if (const size_t wake = ToWake(queued > 0 ? queued - 1 : 0); wake > 0) {
       lock.unlock();
@@ -218,33 +377,31 @@ void ListingCache::Work() {
   }
 }
 
-std::optional<ListingCache::Listed> ListingCache::TakeFromBatch(const std::u16string& path) {
-  if (taken_ == batch_.listings.size() || batch_.listings[taken_].path != path) return std::nullopt;
+std::optional<ListingCache::Listed> ListingCache::TakeFromBatch(const PreOrderKey& key) {
+  if (taken_ == batch_.listings.size() || batch_.listings[taken_].key != key) return std::nullopt;
   return std::move(batch_.listings[taken_++]);
 }
 
-FolderListing ListingCache::Take(const std::u16string& path) {
+FolderListing ListingCache::Take(const std::u16string& path, const PreOrderKey& key) {
   if (toStart_ > 0) StartIfWaiting(toStart_);
   joining_.StartIfDue(threads_, hasWorkers_ ? moreThreads_ : 0, [this] { Work(); });
   // A folder of the batch taken last comes in its order; links and folders that the worker did not
-  // reach come between them: links from the walk's own listing, the others from the cache or it.
-  if (std::optional<Listed> listed = TakeFromBatch(path)) {
+  // reach come between them: links listed here, the others from the cache or here.
+  if (std::optional<Listed> listed = TakeFromBatch(key)) {
     if (listed->usable) return std::move(listed->listing);
     return ListHere(path);
   }
   {
     std::unique_lock lock(mutex_);
-    const auto found = entries_.find(path);
+    const auto found = entries_.find(key);
     if (found != entries_.end()) {
       Entry& entry = found->second;
-      if (entry.state == Entry::State::kQueued) queue_.erase(entry.key);
       awaited_ = &entry;
-      walker_.wait(lock, [&entry] { return entry.state != Entry::State::kListing; });
+      walker_.wait(lock, [&entry] { return entry.listed; });
       awaited_ = nullptr;
       Batch batch = std::move(entry.batch);
-      // By the path, not by found: the workers insert while the walk waits, and a rehash then
-      // invalidates iterators (the entry itself stays where it is).
-      entries_.erase(path);
+      // found is still good: workers that inserted while the walk waited moved no map entry.
+      entries_.erase(found);
       held_ -= std::max<size_t>(batch.listings.size(), 1);
       lock.unlock();
       const bool usable = !batch.listings.empty() && batch.listings.front().usable;
@@ -254,6 +411,9 @@ FolderListing ListingCache::Take(const std::u16string& path) {
         taken_ = 1;
         return listing;
       }
+    } else if (const std::optional<Holding> queued = FindQueued(key)) {
+      // No worker took it yet: listed here, now.
+      UnqueueThrough(*queued);
     }
   }
   return ListHere(path);
@@ -261,7 +421,8 @@ FolderListing ListingCache::Take(const std::u16string& path) {
 
 FolderListing ListingCache::ListHere(const std::u16string& path) {
   WaitGauge::Clock::duration waited;
-  FolderListing listing = List(path, waited);
+  const std::u16string prefix = PrefixOf(path);
+  FolderListing listing = List(path, prefix, waited);
   std::unique_lock lock(mutex_);
   gauge_.Record(waited);
   joining_.Record(waited);
@@ -271,7 +432,7 @@ FolderListing ListingCache::ListHere(const std::u16string& path) {
   walker_.wait(lock, [this] { return listing_ == 0; });
   lock.unlock();
   try {
-    listing = List(path, waited);
+    listing = List(path, prefix, waited);
   } catch (...) {
     lock.lock();
     paused_ = false;

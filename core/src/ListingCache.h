@@ -3,7 +3,9 @@
 // folder that comes first in pre-order and lists it with its plain subtree in pre-order, up to a batch
 // of listings, and requests the folders of the subtree it left, so the cache runs ahead down the tree
 // as the walk will go. The walk takes a batch at once, so it waits at most once per batch rather than
-// once per folder. Private to the core.
+// once per folder. Requested folders wait as runs of a folder's subfolders, their names side by side
+// in one text: a folder of thousands costs a worker a few allocations, not a few per subfolder, which
+// would hold its malloc arena at their size for the rest of the search. Private to the core.
 //
 // What the walk sees is what listing on its own thread gives: a listing made ahead that failed, or
 // whose making threw, is made again by Take on the walk's thread; and a listing of the walk's own that
@@ -23,7 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "DirectoryLister.h"
@@ -45,7 +47,8 @@ struct FolderListing {
 };
 
 // A folder's place in pre-order: its index among its parent's subfolders, after those of the folders
-// above it. Compared as sequences, the keys are in pre-order.
+// above it. Compared as sequences, the keys are in pre-order. A place names one path and a path one
+// place, so the cache knows its folders by their places.
 using PreOrderKey = std::vector<uint32_t>;
 
 class ListingCache {
@@ -60,22 +63,24 @@ class ListingCache {
   // Returns when no worker lists any more.
   ~ListingCache();
 
+  // A plain folder, by its parent's path (with its delimiter) and its name, which the caller keeps
+  // while it requests.
   struct Request {
-    std::u16string path;  // a plain folder
-    PreOrderKey key;      // its place in pre-order
+    std::u16string_view parentPrefix;
+    std::u16string_view name;
+    PreOrderKey key;
   };
   // Requests the listings of the folders, in their order, and so those of their plain subfolders;
   // returns how many it took before the first it did not, for being full or listing nothing ahead (no
   // threads, not yet waiting).
   size_t Prefetch(std::vector<Request>& requests);
 
-  // path's listing: the one made ahead, awaited while it is being made, or else made here. Throws
-  // std::bad_alloc when memory runs out while listing here.
-  FolderListing Take(const std::u16string& path);
+  // The listing of the folder at path and key: the one made ahead, awaited while it is being made, or
+  // else made here. Throws std::bad_alloc when memory runs out while listing here.
+  FolderListing Take(const std::u16string& path, const PreOrderKey& key);
 
  private:
   struct Listed {
-    std::u16string path;
     PreOrderKey key;
     bool usable = false;  // listed without failure
     FolderListing listing;
@@ -87,29 +92,71 @@ class ListingCache {
   };
 
   struct Entry {
-    enum class State { kQueued, kListing, kListed } state = State::kQueued;
+    bool listed = false;  // else being listed
+    Batch batch;          // the folder's own listing first; empty when listing it threw
+  };
+
+  // Requested folders that no worker has taken: plain subfolders of one folder, in pre-order, from next
+  // on. Queued by the key of that next one.
+  struct Run {
+    std::u16string parentPrefix;
+    std::u16string names;           // one after another
+    std::vector<uint32_t> ends;     // where each name ends in names
+    std::vector<uint32_t> indexes;  // each one's among the parent's subfolders
+    size_t next = 0;
+
+    size_t Left() const { return indexes.size() - next; }
+    std::u16string_view Name(size_t at) const;
+    // With the strong guarantee: a failed append leaves the run as it was.
+    void Append(std::u16string_view name, uint32_t index);
+  };
+  using Queued = std::map<PreOrderKey, Run>;
+  // The run holding the queued folder at key, and the folder's place in it.
+  struct Holding {
+    Queued::iterator run;
+    size_t at;
+  };
+  // The folder a worker lists first.
+  struct Root {
+    std::u16string path;
     PreOrderKey key;
-    Batch batch;  // the folder's own listing first; empty when listing it threw
+  };
+  struct Queuing {
+    size_t taken = 0;  // requests queued or there already, before the first refused
+    size_t added = 0;  // folders queued anew: work to wake workers for
   };
 
   void Work();
+  // With mutex_ held: takes the first queued folder out of the queue into root and enters it as being
+  // listed; returns its entry, or none when it was listed already.
+  Entry* TakeFirstQueued(Root& root);
   // Lists root and its plain subtree in pre-order into batch until it holds kBatch listings; the
-  // folders left go to rest, the next in pre-order first. Each listing's wait goes to waits.
-  void ListSubtree(Request root, Batch& batch, std::vector<Request>& rest,
+  // folders left go to rest as runs, the next in pre-order first. Each listing's wait goes to waits.
+  void ListSubtree(const Root& root, Batch& batch, std::vector<std::pair<PreOrderKey, Run>>& rest,
                    std::vector<WaitGauge::Clock::duration>& waits) const;
   // With mutex_ held, and workers: queues the requests unless they are there already, until the cache
-  // is full of folders that come before them; returns how many it took. With besideBatch, those of
-  // the batch the walk holds count as taken and are not queued.
-  size_t Queue(std::vector<Request>& requests, bool besideBatch = false);
+  // is full of folders that come before them. With besideBatch, those of the batch the walk holds count
+  // as taken and are not queued.
+  Queuing Queue(std::vector<Request>& requests, bool besideBatch);
+  // With mutex_ held: queues as much of a worker's leftover runs as the cache has room for; returns how
+  // many folders it queued.
+  size_t Queue(std::vector<std::pair<PreOrderKey, Run>>& runs);
+  // With mutex_ held: how many of the run's folders the cache has room for, from its next one on, making
+  // room by unqueueing folders that come after them; counts them as held.
+  size_t Room(const PreOrderKey& firstKey, const Run& run);
   // With mutex_ held: unqueues the last queued folder if key comes before it; returns whether it did.
   bool EvictLastQueuedAfter(const PreOrderKey& key);
+  std::optional<Holding> FindQueued(const PreOrderKey& key);
+  // With mutex_ held: unqueues the run's folders up to and including the one at at.
+  void UnqueueThrough(Holding holding) noexcept;
   // With mutex_ held: how many idle workers to wake for queued new requests.
   size_t ToWake(size_t queued) const;
   void Wake(size_t count);
-  // The next listing of the batch the walk took, if it is path's.
-  std::optional<Listed> TakeFromBatch(const std::u16string& path);
+  // The next listing of the batch the walk took, if it is key's.
+  std::optional<Listed> TakeFromBatch(const PreOrderKey& key);
   // path's listing, and how long it waited beyond its own work.
-  FolderListing List(const std::u16string& path, WaitGauge::Clock::duration& waited) const;
+  FolderListing List(const std::u16string& path, const std::u16string& prefix,
+                     WaitGauge::Clock::duration& waited) const;
   FolderListing ListHere(const std::u16string& path);
 
   DirectoryLister& lister_;
@@ -121,13 +168,15 @@ class ListingCache {
   WaitGauge& gauge_;                // when the threads start
   JoiningThreads joining_;          // the listings' waits; the walk starts moreThreads_ more
   const size_t moreThreads_;
-  std::unordered_map<std::u16string, Entry> entries_;  // queued, being listed, or listed and not taken
-  std::map<PreOrderKey, std::u16string> queue_;        // the queued ones' paths, first in pre-order first
-  size_t held_ = 0;                                    // listings of the entries, queued ones as one
-  size_t listing_ = 0;                                 // workers listing now
-  size_t idle_ = 0;                                    // workers waiting for work
-  const Entry* awaited_ = nullptr;                     // by the walk
-  bool paused_ = false;                                // while the walk lists again after a failure
+  // Being listed, or listed and not taken, by their roots' places; a map, whose entries stay where they
+  // are while workers insert.
+  std::map<PreOrderKey, Entry> entries_;
+  Queued queue_;
+  size_t held_ = 0;     // listings of the entries (one while being listed) and queued folders
+  size_t listing_ = 0;  // workers listing now
+  size_t idle_ = 0;     // workers waiting for work
+  const Entry* awaited_ = nullptr;  // by the walk
+  bool paused_ = false;             // while the walk lists again after a failure
   bool stopping_ = false;
   bool hasWorkers_ = false;  // threads_ holds any
   size_t toStart_ = 0;       // threads not made yet, for the listings do not wait yet
@@ -138,7 +187,7 @@ class ListingCache {
   Batch batch_;
   size_t taken_ = 0;
   // Whether the folder is one of the batch the walk holds.
-  bool InBatch(const Request& request) const;
+  bool InBatch(const PreOrderKey& key) const;
 };
 
 }  // namespace quillmere

@@ -55,7 +55,9 @@ class Walker {
           const auto identity = lister_.Identify(path);
           if (identity && !walked_->insert(*identity).second) continue;
         }
-        FolderListing listing = cache_.Take(path);
+        key_.assign(indexes_.begin(), indexes_.end());
+        key_.push_back(folder.index);
+        FolderListing listing = cache_.Take(path, key_);
         if (walked_ && !folder.reachedByLink && listing.identity) walked_->insert(*listing.identity);
         if (listing.result.outcome == ListingOutcome::kFailed) {
           result.failedFolder = path;
@@ -118,7 +120,7 @@ class Walker {
         if (folder.reachedByLink) continue;
         PreOrderKey key(indexes_.begin(), indexes_.begin() + folder.depth);
         key.push_back(folder.index);
-        requests_.push_back({prefixes_[folder.depth - 1] + folder.name, std::move(key)});
+        requests_.push_back({prefixes_[folder.depth - 1], folder.name, std::move(key)});
       }
       const size_t taken = cache_.Prefetch(requests_);
       // The first folder the cache did not take, counted among the offered ones with the links.
@@ -148,6 +150,7 @@ class Walker {
   std::vector<PendingFolder> pending_;
   std::vector<std::u16string> prefixes_;
   std::vector<uint32_t> indexes_;
+  PreOrderKey key_;  // of the folder being walked, kept for its room
   size_t offeredFrom_ = 0;
   std::vector<ListingCache::Request> requests_;  // of one Offer, kept for their room
   std::vector<size_t> offered_;                  // their places on the stack, links among them
