@@ -137,18 +137,38 @@ void ListingCache::UnqueueThrough(Holding holding) noexcept {
   queue_.insert(std::move(node));
 }
 
-// A full cache keeps the folders the walk comes to first: a request before the last one queued takes
-// its place, so a worker's batch that ends mid-subtree is not left for the walk to list.
-bool ListingCache::EvictLastQueuedAfter(const PreOrderKey& key) {
-  if (queue_.empty()) return false;
-  const auto last = std::prev(queue_.end());
-  Run& run = last->second;
-  if (!ComesBefore(key, last->first, run.indexes.back())) return false;
-  run.indexes.pop_back();
-  run.ends.pop_back();
-  run.names.resize(run.ends.empty() ? 0 : run.ends.back());
-  if (run.Left() == 0) queue_.erase(last);
-  --held_;
+// A full cache keeps the folders the walk comes to first: a request before the last folder held
+// takes its place, so a worker's batch that ends mid-subtree is not left for the walk to list. The
+// last held is the last queued folder or the last batch listed, whichever comes later; a batch too,
+// or the workers, finding nothing nearer queued, would fill the cache with batches far ahead of the
+// walk (the plates of a wide folder), and every folder the walk comes to next would find no room.
+bool ListingCache::EvictLastAfter(const PreOrderKey& key) {
+  auto batch = entries_.end();
+  // Past those being listed, which their workers hold, and the one the walk waits for.
+  for (auto at = entries_.end(); at != entries_.begin();) {
+    --at;
+    if (at->second.listed && &at->second != awaited_) {
+      batch = at;
+      break;
+    }
+  }
+  const auto run = queue_.empty() ? queue_.end() : std::prev(queue_.end());
+  const bool runIsLast = run != queue_.end() &&
+                         (batch == entries_.end() || ComesBefore(batch->first, run->first, run->second.indexes.back()));
+  if (runIsLast) {
+    Run& last = run->second;
+    if (!ComesBefore(key, run->first, last.indexes.back())) return false;
+    last.indexes.pop_back();
+    last.ends.pop_back();
+    last.names.resize(last.ends.empty() ? 0 : last.ends.back());
+    if (last.Left() == 0) queue_.erase(run);
+    --held_;
+    return true;
+  }
+  if (batch == entries_.end() || !(key < batch->first)) return false;
+  // Its folders are listed by the walk when it comes to them, and their subfolders requested then.
+  held_ -= std::max<size_t>(batch->second.batch.listings.size(), 1);
+  entries_.erase(batch);
   return true;
 }
 
@@ -164,7 +184,7 @@ ListingCache::Queuing ListingCache::Queue(std::vector<Request>& requests, bool b
       continue;
     }
     if (held_ >= kCapacity) {
-      if (!EvictLastQueuedAfter(key)) break;
+      if (!EvictLastAfter(key)) break;
       open = queue_.end();
     }
     try {
@@ -201,7 +221,7 @@ size_t ListingCache::Room(const PreOrderKey& firstKey, const Run& run) {
   size_t fit = 0;
   for (; fit < run.Left(); ++fit) {
     key.back() = run.indexes[run.next + fit];
-    if (held_ >= kCapacity && !EvictLastQueuedAfter(key)) break;
+    if (held_ >= kCapacity && !EvictLastAfter(key)) break;
     ++held_;
   }
   return fit;

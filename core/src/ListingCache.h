@@ -144,8 +144,9 @@ class ListingCache {
   // With mutex_ held: how many of the run's folders the cache has room for, from its next one on, making
   // room by unqueueing folders that come after them; counts them as held.
   size_t Room(const PreOrderKey& firstKey, const Run& run);
-  // With mutex_ held: unqueues the last queued folder if key comes before it; returns whether it did.
-  bool EvictLastQueuedAfter(const PreOrderKey& key);
+  // With mutex_ held: lets go of the last folder queued or batch listed if key comes before it;
+  // returns whether it did.
+  bool EvictLastAfter(const PreOrderKey& key);
   std::optional<Holding> FindQueued(const PreOrderKey& key);
   // With mutex_ held: unqueues the run's folders up to and including the one at at.
   void UnqueueThrough(Holding holding) noexcept;
