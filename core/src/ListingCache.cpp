@@ -17,6 +17,9 @@ constexpr size_t kCapacity = 4096;
 // Listings a worker makes before it hands them over: the walk waits for, and the lock is taken for,
 // a batch rather than for each folder.
 constexpr size_t kBatch = 64;
+// Subfolders of one folder a worker takes from the queue at once: the lock is taken once for a wide
+// folder's many small ones, and the walk finds a few workers' worth of them listed at once.
+constexpr size_t kSiblings = 16;
 
 // Whether key comes before the folder whose sibling is at siblingKey and whose index is index.
 bool ComesBefore(const PreOrderKey& key, const PreOrderKey& siblingKey, uint32_t index) {
@@ -108,6 +111,17 @@ bool ListingCache::InBatch(const PreOrderKey& key) const {
   return at != batch_.listings.end() && at->key == key;
 }
 
+// An entry is known by the place of the first folder its worker took, and holds those of its siblings
+// it took with it, up to lastIndex.
+bool ListingCache::Claimed(const PreOrderKey& key) const {
+  auto entry = entries_.upper_bound(key);
+  if (entry == entries_.begin()) return false;
+  --entry;
+  const PreOrderKey& first = entry->first;
+  return first.size() == key.size() && std::equal(first.begin(), first.end() - 1, key.begin()) &&
+         key.back() <= entry->second.lastIndex;
+}
+
 // Runs are queued by their next folders' places, so the one that may hold key is the last queued at
 // or before it.
 std::optional<ListingCache::Holding> ListingCache::FindQueued(const PreOrderKey& key) {
@@ -178,7 +192,7 @@ ListingCache::Queuing ListingCache::Queue(std::vector<Request>& requests, bool b
   auto open = queue_.end();
   for (Request& request : requests) {
     const PreOrderKey& key = request.key;
-    if ((besideBatch && InBatch(key)) || entries_.contains(key) || FindQueued(key)) {
+    if ((besideBatch && InBatch(key)) || Claimed(key) || FindQueued(key)) {
       open = queue_.end();
       ++queuing.taken;
       continue;
@@ -277,19 +291,31 @@ FolderListing ListingCache::List(const std::u16string& path, const std::u16strin
 ListingCache::Entry* ListingCache::TakeFirstQueued(Root& root) {
   const auto first = queue_.begin();
   const Run& run = first->second;
+  const size_t taken = std::min(run.Left(), kSiblings);
+  const size_t last = run.next + taken - 1;
   // Into the worker's own buffers, which have room from the folders it took before.
   root.path.assign(run.parentPrefix);
   root.path += run.Name(run.next);
   root.key.assign(first->first.begin(), first->first.end());
+  Run& siblings = root.siblings;
+  siblings.parentPrefix.assign(run.parentPrefix);
+  siblings.names.clear();
+  siblings.ends.clear();
+  siblings.indexes.clear();
+  siblings.next = 0;
+  for (size_t at = run.next + 1; at <= last; ++at) siblings.Append(run.Name(at), run.indexes[at]);
   const auto [entry, inserted] = entries_.try_emplace(root.key);
-  UnqueueThrough({first, run.next});
+  const uint32_t lastIndex = run.indexes[last];
+  UnqueueThrough({first, last});
   if (!inserted) return nullptr;
-  ++held_;
+  entry->second.lastIndex = lastIndex;
+  root.claimed = taken;
+  held_ += taken;
   return &entry->second;
 }
 
-void ListingCache::ListSubtree(const Root& root, Batch& batch, std::vector<std::pair<PreOrderKey, Run>>& rest,
-                               std::vector<WaitGauge::Clock::duration>& waits) const {
+void ListingCache::ListSubtree(Root& root, Batch& batch, std::vector<std::pair<PreOrderKey, Run>>& rest,
+                               std::vector<WaitGauge::Clock::duration>& waits, uint32_t& lastIndex) const {
   // The folders listed whose subfolders are not all listed yet, the deepest last; a subfolder's path
   // and place are made when it is listed, not before.
   struct Frame {
@@ -301,6 +327,8 @@ void ListingCache::ListSubtree(const Root& root, Batch& batch, std::vector<std::
   std::u16string path = root.path;
   std::u16string prefix = PrefixOf(path);
   PreOrderKey key = root.key;
+  lastIndex = key.back();
+  Run& siblings = root.siblings;
   for (;;) {
     WaitGauge::Clock::duration waited;
     FolderListing listing = List(path, prefix, waited);
@@ -323,8 +351,17 @@ void ListingCache::ListSubtree(const Root& root, Batch& batch, std::vector<std::
       if (frame.next < subdirectories.size()) break;
       frames.pop_back();
     }
-    if (frames.empty()) return;
+    if (frames.empty() && siblings.Left() == 0) return;
     if (batch.listings.size() == kBatch) break;
+    if (frames.empty()) {
+      // The next of the folders taken with the first, and its subtree.
+      path = siblings.parentPrefix;
+      path += siblings.Name(siblings.next);
+      prefix = PrefixOf(path);
+      key = root.key;
+      key.back() = lastIndex = siblings.indexes[siblings.next++];
+      continue;
+    }
     Frame& frame = frames.back();
     const Listed& parent = batch.listings[frame.listed];
     const uint32_t index = static_cast<uint32_t>(frame.next++);
@@ -347,6 +384,11 @@ void ListingCache::ListSubtree(const Root& root, Batch& batch, std::vector<std::
     PreOrderKey first = parent.key;
     first.push_back(run.indexes.front());
     rest.emplace_back(std::move(first), std::move(run));
+  }
+  if (siblings.Left() > 0) {
+    PreOrderKey first = root.key;
+    first.back() = siblings.indexes[siblings.next];
+    rest.emplace_back(std::move(first), std::move(siblings));
   }
 }
 
@@ -373,8 +415,9 @@ void ListingCache::Work() {
     Batch batch;
     std::vector<std::pair<PreOrderKey, Run>> rest;
     waits.clear();
+    uint32_t lastIndex = root.key.back();
     try {
-      ListSubtree(root, batch, rest, waits);
+      ListSubtree(root, batch, rest, waits, lastIndex);
     } catch (...) {
       // An allocation that failed here: the batch ends before the folder it failed in, which the walk
       // lists itself, and raises its own failure. The folders not in the batch are the walk's to list.
@@ -384,7 +427,9 @@ void ListingCache::Work() {
     for (const auto waited : waits) joining_.Record(waited);
     --listing_;
     entry->listed = true;
-    held_ += std::max<size_t>(batch.listings.size(), 1) - 1;
+    // The folders taken that the batch does not reach are queued again below, or left to the walk.
+    entry->lastIndex = lastIndex;
+    held_ = held_ - root.claimed + std::max<size_t>(batch.listings.size(), 1);
     entry->batch = std::move(batch);
     const size_t queued = Queue(rest);
     if (awaited_ == entry || (paused_ && listing_ == 0)) walker_.notify_one();

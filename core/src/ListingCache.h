@@ -92,8 +92,9 @@ class ListingCache {
   };
 
   struct Entry {
-    bool listed = false;  // else being listed
-    Batch batch;          // the folder's own listing first; empty when listing it threw
+    bool listed = false;     // else being listed
+    uint32_t lastIndex = 0;  // of the last of the folder's siblings taken with it
+    Batch batch;             // the folder's own listing first; empty when listing it threw
   };
 
   // Requested folders that no worker has taken: plain subfolders of one folder, in pre-order, from next
@@ -116,10 +117,12 @@ class ListingCache {
     Queued::iterator run;
     size_t at;
   };
-  // The folder a worker lists first.
+  // The folders a worker takes: the first, and the siblings that follow it.
   struct Root {
     std::u16string path;
     PreOrderKey key;
+    Run siblings;
+    size_t claimed = 0;  // the folders taken, counted as held while the worker lists
   };
   struct Queuing {
     size_t taken = 0;  // requests queued or there already, before the first refused
@@ -127,13 +130,15 @@ class ListingCache {
   };
 
   void Work();
-  // With mutex_ held: takes the first queued folder out of the queue into root and enters it as being
-  // listed; returns its entry, or none when it was listed already.
+  // With mutex_ held: takes the first queued folder, and up to kSiblings - 1 of its siblings queued
+  // after it, out of the queue into root and enters them as being listed; returns their entry, or none
+  // when the first was listed already.
   Entry* TakeFirstQueued(Root& root);
-  // Lists root and its plain subtree in pre-order into batch until it holds kBatch listings; the
-  // folders left go to rest as runs, the next in pre-order first. Each listing's wait goes to waits.
-  void ListSubtree(const Root& root, Batch& batch, std::vector<std::pair<PreOrderKey, Run>>& rest,
-                   std::vector<WaitGauge::Clock::duration>& waits) const;
+  // Lists root's folders and their plain subtrees in pre-order into batch until it holds kBatch
+  // listings; the folders left go to rest as runs, the next in pre-order first, and lastIndex is the
+  // index of the last of root's folders listed. Each listing's wait goes to waits.
+  void ListSubtree(Root& root, Batch& batch, std::vector<std::pair<PreOrderKey, Run>>& rest,
+                   std::vector<WaitGauge::Clock::duration>& waits, uint32_t& lastIndex) const;
   // With mutex_ held, and workers: queues the requests unless they are there already, until the cache
   // is full of folders that come before them. With besideBatch, those of the batch the walk holds count
   // as taken and are not queued.
@@ -148,6 +153,8 @@ class ListingCache {
   // returns whether it did.
   bool EvictLastAfter(const PreOrderKey& key);
   std::optional<Holding> FindQueued(const PreOrderKey& key);
+  // With mutex_ held: whether a worker took the folder at key, listed or not.
+  bool Claimed(const PreOrderKey& key) const;
   // With mutex_ held: unqueues the run's folders up to and including the one at at.
   void UnqueueThrough(Holding holding) noexcept;
   // With mutex_ held: how many idle workers to wake for queued new requests.
