@@ -1,8 +1,8 @@
 // Listing ahead of the walk: a cache that the walk asks for a folder's listing (Take) after telling it
 // which folders it will ask for soon (Prefetch). Worker threads fill it: each takes the requested
-// folder that comes first in pre-order and lists it with its plain subtree in pre-order, up to a batch
-// of listings, and requests the folders of the subtree it left, so the cache runs ahead down the tree
-// as the walk will go. The walk takes a batch at once, so it waits at most once per batch rather than
+// folder that comes first in pre-order, with a few of its siblings queued after it, and lists them
+// with their plain subtrees in pre-order, up to a batch of listings, and requests the folders it left,
+// so the cache runs ahead down the tree as the walk will go. The walk takes a batch at once, so it waits at most once per batch rather than
 // once per folder. Requested folders wait as runs of a folder's subfolders, their names side by side
 // in one text: a folder of thousands costs a worker a few allocations, not a few per subfolder, which
 // would hold its malloc arena at their size for the rest of the search. Private to the core.
