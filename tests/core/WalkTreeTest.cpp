@@ -243,6 +243,37 @@ TEST(WalkTreeTest, GivesTheOneThreadWalkOnTreesLargerThanTheCache) {
   EXPECT_GT(CompareOnRandomTrees(shapes, 2, 20261217).first, 0u);
 }
 
+// Folders of many plain subfolders, more than the cache holds, as a lab's plates of samples: workers
+// take the samples by the dozen, the cache fills with batches listed ahead and lets go of the last of
+// them for the folders the walk comes to first, while other workers are still listing theirs.
+TEST(WalkTreeTest, GivesTheOneThreadWalkOnWideTreesLargerThanTheCache) {
+  const auto named = [](char16_t first, int number) {
+    std::u16string name(1, first);
+    for (const char digit : std::to_string(number)) name += static_cast<char16_t>(digit);
+    return name;
+  };
+  FakeTree tree;
+  tree.directories.resize(1);
+  for (int p = 0; p < 6; ++p) {
+    const size_t plate = tree.directories.size();
+    tree.directories.emplace_back();
+    tree.directories[0].entries.push_back({named(u'p', p), true, false, false, plate});
+    for (int s = 0; s < 1500; ++s) {
+      const size_t sample = tree.directories.size();
+      tree.directories.emplace_back();
+      tree.directories[sample].entries = {{u"acqus", false, false, false, 0}};
+      tree.directories[plate].entries.push_back({named(u's', s), true, false, false, sample});
+    }
+  }
+  const WalkResult reference = WalkOneThread(u"R", tree);
+  ASSERT_EQ(reference.files.Size(), 9000u);
+  for (int round = 0; round < kRounds / 5; ++round) {
+    SCOPED_TRACE(::testing::Message() << "round " << round);
+    tree.jitter = round % 2 == 0;
+    ExpectSameWalk(reference, WalkTree(u"R", tree, kManyThreads, {}));
+  }
+}
+
 TEST(WalkTreeTest, ReportsTheFailureThatComesFirstInPreOrder) {
   // R lists b, then a. The first failure in pre-order is R/b/x/y, part-way through its listing; R/a
   // fails at once, and the threads may well list it first.
