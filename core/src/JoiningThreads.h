@@ -19,6 +19,9 @@ class JoiningThreads {
     if (device_.Record(waited)) due_.store(true, std::memory_order_relaxed);
   }
 
+  // Whether the operations wait for their device.
+  bool Due() const { return due_.load(std::memory_order_relaxed); }
+
   // On the owner's own thread: once the operations wait, starts count more threads into group.
   void StartIfDue(ThreadGroup& group, size_t count, const std::function<void()>& body) {
     if (started_ || !due_.load(std::memory_order_relaxed)) return;

@@ -291,7 +291,10 @@ FolderListing ListingCache::List(const std::u16string& path, const std::u16strin
 ListingCache::Entry* ListingCache::TakeFirstQueued(Root& root) {
   const auto first = queue_.begin();
   const Run& run = first->second;
-  const size_t taken = std::min(run.Left(), kSiblings);
+  // A share of what is queued here for each idle worker, and one at a time once the listings wait for
+  // their device: there the requests in flight count, not the locks taken.
+  const size_t share = (run.Left() + idle_) / (idle_ + 1);
+  const size_t taken = std::min(share, joining_.Due() ? 1 : kSiblings);
   const size_t last = run.next + taken - 1;
   // Into the worker's own buffers, which have room from the folders it took before.
   root.path.assign(run.parentPrefix);
