@@ -24,7 +24,7 @@ class JoiningThreads {
 
   // On the owner's own thread: once the operations wait, starts count more threads into group.
   void StartIfDue(ThreadGroup& group, size_t count, const std::function<void()>& body) {
-    if (started_ || !due_.load(std::memory_order_relaxed)) return;
+    if (started_ || !Due()) return;
     started_ = true;
     group.Start(count, body);
   }

@@ -21,6 +21,11 @@ constexpr size_t kBatch = 64;
 // folder's many small ones, and the walk finds a few workers' worth of them listed at once.
 constexpr size_t kSiblings = 16;
 
+// Whether the folders at a and b are subfolders of one folder.
+bool Siblings(const PreOrderKey& a, const PreOrderKey& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end() - 1, b.begin());
+}
+
 // Whether key comes before the folder whose sibling is at siblingKey and whose index is index.
 bool ComesBefore(const PreOrderKey& key, const PreOrderKey& siblingKey, uint32_t index) {
   const size_t parent = siblingKey.size() - 1;
@@ -37,6 +42,12 @@ bool ComesBefore(const PreOrderKey& key, const PreOrderKey& siblingKey, uint32_t
 std::u16string_view ListingCache::Run::Name(size_t at) const {
   const uint32_t from = at == 0 ? 0 : ends[at - 1];
   return std::u16string_view(names).substr(from, ends[at] - from);
+}
+
+void ListingCache::Run::KeepFirst(size_t count) {
+  indexes.resize(count);
+  ends.resize(count);
+  names.resize(count == 0 ? 0 : ends.back());
 }
 
 void ListingCache::Run::Append(std::u16string_view name, uint32_t index) {
@@ -117,9 +128,7 @@ bool ListingCache::Claimed(const PreOrderKey& key) const {
   auto entry = entries_.upper_bound(key);
   if (entry == entries_.begin()) return false;
   --entry;
-  const PreOrderKey& first = entry->first;
-  return first.size() == key.size() && std::equal(first.begin(), first.end() - 1, key.begin()) &&
-         key.back() <= entry->second.lastIndex;
+  return Siblings(entry->first, key) && key.back() <= entry->second.lastIndex;
 }
 
 // Runs are queued by their next folders' places, so the one that may hold key is the last queued at
@@ -128,8 +137,7 @@ std::optional<ListingCache::Holding> ListingCache::FindQueued(const PreOrderKey&
   auto run = queue_.upper_bound(key);
   if (run == queue_.begin()) return std::nullopt;
   --run;
-  const PreOrderKey& first = run->first;
-  if (first.size() != key.size() || !std::equal(first.begin(), first.end() - 1, key.begin())) return std::nullopt;
+  if (!Siblings(run->first, key)) return std::nullopt;
   const std::vector<uint32_t>& indexes = run->second.indexes;
   const auto at = std::lower_bound(indexes.begin() + static_cast<std::ptrdiff_t>(run->second.next), indexes.end(),
                                    key.back());
@@ -172,9 +180,7 @@ bool ListingCache::EvictLastAfter(const PreOrderKey& key) {
   if (runIsLast) {
     Run& last = run->second;
     if (!ComesBefore(key, run->first, last.indexes.back())) return false;
-    last.indexes.pop_back();
-    last.ends.pop_back();
-    last.names.resize(last.ends.empty() ? 0 : last.ends.back());
+    last.KeepFirst(last.indexes.size() - 1);
     if (last.Left() == 0) queue_.erase(run);
     --held_;
     return true;
@@ -202,9 +208,8 @@ ListingCache::Queuing ListingCache::Queue(std::vector<Request>& requests, bool b
       open = queue_.end();
     }
     try {
-      const bool sibling = open != queue_.end() && open->first.size() == key.size() &&
-                           std::equal(key.begin(), key.end() - 1, open->first.begin()) &&
-                           open->second.indexes.back() < key.back();
+      const bool sibling =
+          open != queue_.end() && Siblings(open->first, key) && open->second.indexes.back() < key.back();
       if (sibling) {
         open->second.Append(request.name, key.back());
       } else {
@@ -248,10 +253,7 @@ size_t ListingCache::Queue(std::vector<std::pair<PreOrderKey, Run>>& runs) {
     try {
       fit = Room(key, run);
       if (fit == 0) break;
-      const size_t end = run.next + fit;
-      run.indexes.resize(end);
-      run.ends.resize(end);
-      run.names.resize(run.ends.back());
+      run.KeepFirst(run.next + fit);
       if (!queue_.try_emplace(std::move(key), std::move(run)).second) {
         held_ -= fit;
         continue;
@@ -302,9 +304,7 @@ ListingCache::Entry* ListingCache::TakeFirstQueued(Root& root) {
   root.key.assign(first->first.begin(), first->first.end());
   Run& siblings = root.siblings;
   siblings.parentPrefix.assign(run.parentPrefix);
-  siblings.names.clear();
-  siblings.ends.clear();
-  siblings.indexes.clear();
+  siblings.KeepFirst(0);
   siblings.next = 0;
   for (size_t at = run.next + 1; at <= last; ++at) siblings.Append(run.Name(at), run.indexes[at]);
   const auto [entry, inserted] = entries_.try_emplace(root.key);
@@ -319,6 +319,7 @@ ListingCache::Entry* ListingCache::TakeFirstQueued(Root& root) {
 
 void ListingCache::ListSubtree(Root& root, Batch& batch, std::vector<std::pair<PreOrderKey, Run>>& rest,
                                std::vector<WaitGauge::Clock::duration>& waits, uint32_t& lastIndex) const {
+  lastIndex = root.key.back();
   // The folders listed whose subfolders are not all listed yet, the deepest last; a subfolder's path
   // and place are made when it is listed, not before.
   struct Frame {
@@ -330,7 +331,6 @@ void ListingCache::ListSubtree(Root& root, Batch& batch, std::vector<std::pair<P
   std::u16string path = root.path;
   std::u16string prefix = PrefixOf(path);
   PreOrderKey key = root.key;
-  lastIndex = key.back();
   Run& siblings = root.siblings;
   for (;;) {
     WaitGauge::Clock::duration waited;
@@ -418,7 +418,7 @@ void ListingCache::Work() {
     Batch batch;
     std::vector<std::pair<PreOrderKey, Run>> rest;
     waits.clear();
-    uint32_t lastIndex = root.key.back();
+    uint32_t lastIndex;
     try {
       ListSubtree(root, batch, rest, waits, lastIndex);
     } catch (...) {

@@ -108,6 +108,8 @@ class ListingCache {
 
     size_t Left() const { return indexes.size() - next; }
     std::u16string_view Name(size_t at) const;
+    // Keeps its first count folders, counting those already taken.
+    void KeepFirst(size_t count);
     // With the strong guarantee: a failed append leaves the run as it was.
     void Append(std::u16string_view name, uint32_t index);
   };
