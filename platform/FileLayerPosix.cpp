@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "Errors.h"
 #include "FileLayer.h"
@@ -78,11 +79,14 @@ bool ReadFileUpTo(const std::u16string& path, std::string& bytes, size_t limit) 
 }
 
 void ReadWholeFile(const std::u16string& path, std::string& bytes) {
-  ReadFileUpTo(path, bytes, SIZE_MAX);
+  // Refused only for a size beyond the address space: as much a lack of memory as a failed resize.
+  if (!ReadFileUpTo(path, bytes, SIZE_MAX)) throw std::bad_alloc();
 }
 
 // Linux's getdents64 into a buffer on the stack: opendir would add an fstat and a 32 KB allocation
-// to every folder, a tenth of a warm listing's cost.
+// to every folder, a tenth of a warm listing's cost. 8 KB holds a usual folder's entries in one call,
+// and is all of the stack each worker thread touches for them: with 32 KB, the stacks of the threads
+// that had listed a folder of thousands held a third of a megabyte more.
 ListingResult ListDirectory(const std::u16string& directory, const std::u16string& prefix,
                             DirectoryEntrySink& sink) {
   const FileDescriptor folder(::open(NameToBytes(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -90,7 +94,7 @@ ListingResult ListDirectory(const std::u16string& directory, const std::u16strin
     if (errno == EACCES) return {ListingOutcome::kContributesNothing, {}};
     return {ListingOutcome::kFailed, Reason(errno)};
   }
-  alignas(dirent64) char buffer[32768];
+  alignas(dirent64) char buffer[8192];
   std::string prefixBytes;
   for (;;) {
     const ssize_t got = ::getdents64(folder.get(), buffer, sizeof buffer);

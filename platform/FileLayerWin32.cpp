@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -89,7 +90,8 @@ bool ReadFileUpTo(const std::u16string& path, std::string& bytes, size_t limit) 
 }
 
 void ReadWholeFile(const std::u16string& path, std::string& bytes) {
-  ReadFileUpTo(path, bytes, SIZE_MAX);
+  // Refused only for a size beyond the address space: as much a lack of memory as a failed resize.
+  if (!ReadFileUpTo(path, bytes, SIZE_MAX)) throw std::bad_alloc();
 }
 
 ListingResult ListDirectory(const std::u16string& /*directory*/, const std::u16string& prefix,

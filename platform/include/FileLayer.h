@@ -17,7 +17,7 @@ inline constexpr char16_t kPathDelimiter = u'/';
 #endif
 
 // Replaces bytes with the whole content of the file, opened for reading with read sharing only.
-// Throws EFOpenError (OpenError.h).
+// Throws EFOpenError (OpenError.h), and std::bad_alloc for a file too large to hold.
 void ReadWholeFile(const std::u16string& path, std::string& bytes);
 
 // ReadWholeFile, but only for a file of at most limit bytes: returns false, bytes then undefined, as
