@@ -54,7 +54,9 @@ for kind in $builds; do
 done
 if grep -q '^windows' <<<"$suites"; then
   start_display
-  "$root/tools/register-standin.sh"
+  # The 64-bit stand-in where its build is made, else the 32-bit one: the only one built.
+  if grep -qx windows <<<"$builds"; then "$root/tools/register-standin.sh" windows
+  else "$root/tools/register-standin.sh" windows32; fi
 fi
 
 # Runs one suite; its output goes to $log.
