@@ -38,22 +38,20 @@ void* Run(void* body) {
   return nullptr;
 }
 
-// glibc gives each thread that allocates an arena of its own, which keeps the pages of the most it
-// ever held: sixteen workers, each holding listings for a while, held 3.5 MB more than one thread on
-// a tree of 200,000 spectra. So the workers share a few arenas; one for all of them made the warm
-// search nearly twice as slow (BENCHMARKS.md, "Malloc arenas"). Under a limit on address space
-// (RLIMIT_AS) every thread allocates from the main arena: none reserves an arena's 64 MB for itself,
-// which would outlive the thread, and a file's bytes beyond the threshold are mapped for themselves
-// and unmapped when let go (glibc would otherwise raise the threshold after the first large file, and
-// the files read ahead would leave holes in the heap that a later large file cannot use).
-void LimitArenas() {
+// Under a limit on address space (RLIMIT_AS) every thread allocates from the main arena: none
+// reserves an arena's 64 MB for itself, which would outlive the thread, and a file's bytes beyond the
+// threshold are mapped for themselves and unmapped when let go (glibc would otherwise raise the
+// threshold after the first large file, and the files read ahead would leave holes in the heap that
+// a later large file cannot use). Without a limit glibc's own arenas stay: one arena for 24 threads
+// made the warm search nearly twice as slow (BENCHMARKS.md, "Thread counts").
+void LimitArenasUnderALimit() {
 #ifdef __GLIBC__
   static std::once_flag once;
   std::call_once(once, [] {
     rlimit limit;
-    const bool limited = getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
-    mallopt(M_ARENA_MAX, limited ? kMallocArenasUnderALimit : kMallocArenas);
-    if (limited) mallopt(M_MMAP_THRESHOLD, kMallocMapThreshold);
+    if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    mallopt(M_ARENA_MAX, kMallocArenas);
+    mallopt(M_MMAP_THRESHOLD, kMallocMapThreshold);
   });
 #endif
 }
@@ -61,7 +59,7 @@ void LimitArenas() {
 }  // namespace
 
 WorkerThread::WorkerThread(std::function<void()> body) {
-  LimitArenas();
+  LimitArenasUnderALimit();
   auto owned = std::make_unique<std::function<void()>>(std::move(body));
   auto native = std::make_unique<Native>();
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));

@@ -14,10 +14,9 @@ inline constexpr size_t kWorkerStackBytes = size_t{2} << 20;
 inline constexpr size_t kWorkerStackBytes = size_t{256} << 10;
 #endif
 
-// glibc's malloc arenas for the whole process once worker threads start, the main one counted, and
-// under a limit on address space, with its mapping threshold (WorkerThreadPosix.cpp).
-inline constexpr int kMallocArenas = 4;
-inline constexpr int kMallocArenasUnderALimit = 1;
+// glibc's malloc arenas and mapping threshold for the whole process under a limit on address space
+// (WorkerThreadPosix.cpp).
+inline constexpr int kMallocArenas = 1;
 inline constexpr int kMallocMapThreshold = 256 * 1024;
 
 }  // namespace quillmere
