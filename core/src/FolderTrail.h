@@ -14,7 +14,7 @@ namespace quillmere {
 class FolderTrail {
  public:
   // The folder at depth (0: the start directory, named by its prefix; else its name and a delimiter).
-  void Enter(size_t depth, std::u16string name);
+  void Enter(size_t depth, std::u16string_view name);
   void AddFile(FileList& list, std::u16string_view name);
 
  private:
@@ -22,7 +22,9 @@ class FolderTrail {
     std::u16string name;
     FileList::Folder folder;
   };
+  // The first depth_ steps are the trail; those after it are kept for their room.
   std::vector<Step> steps_;
+  size_t depth_ = 0;
 };
 
 }  // namespace quillmere

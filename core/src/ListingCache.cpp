@@ -92,7 +92,7 @@ ListingCache::~ListingCache() {
   threads_.JoinAll();
 }
 
-size_t ListingCache::Prefetch(std::vector<Request>& requests) {
+size_t ListingCache::Prefetch(std::span<Request> requests) {
   // The threads are made only once the listings wait (StartIfWaiting).
   if (!hasWorkers_) return 0;
   // Deep in a tree most requests are of the batch the walk holds, which is its own: those need no
@@ -192,7 +192,7 @@ bool ListingCache::EvictLastAfter(const PreOrderKey& key) {
   return true;
 }
 
-ListingCache::Queuing ListingCache::Queue(std::vector<Request>& requests, bool besideBatch) {
+ListingCache::Queuing ListingCache::Queue(std::span<Request> requests, bool besideBatch) {
   Queuing queuing;
   // The run the last request went to: its siblings after it join it.
   auto open = queue_.end();

@@ -23,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,7 +74,7 @@ class ListingCache {
   // Requests the listings of the folders, in their order, and so those of their plain subfolders;
   // returns how many it took before the first it did not, for being full or listing nothing ahead (no
   // threads, not yet waiting).
-  size_t Prefetch(std::vector<Request>& requests);
+  size_t Prefetch(std::span<Request> requests);
 
   // The listing of the folder at path and key: the one made ahead, awaited while it is being made, or
   // else made here. Throws std::bad_alloc when memory runs out while listing here.
@@ -144,7 +145,7 @@ class ListingCache {
   // With mutex_ held, and workers: queues the requests unless they are there already, until the cache
   // is full of folders that come before them. With besideBatch, those of the batch the walk holds count
   // as taken and are not queued.
-  Queuing Queue(std::vector<Request>& requests, bool besideBatch);
+  Queuing Queue(std::span<Request> requests, bool besideBatch);
   // With mutex_ held: queues as much of a worker's leftover runs as the cache has room for; returns how
   // many folders it queued.
   size_t Queue(std::vector<std::pair<PreOrderKey, Run>>& runs);

@@ -5,6 +5,8 @@
 // them. Iterative, so a deep tree cannot exhaust the stack.
 #include <algorithm>
 #include <new>
+#include <span>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,9 +48,16 @@ class Walker {
       PendingFolder folder = std::move(pending_.back());
       pending_.pop_back();
       if (offeredFrom_ > pending_.size()) offeredFrom_ = pending_.size();
-      prefixes_.resize(folder.depth);
       indexes_.resize(folder.depth);
-      const std::u16string path = folder.depth == 0 ? folder.name : prefixes_.back() + folder.name;
+      // Into buffers kept from folder to folder: the walk's own thread is the search's bound on a warm
+      // tree, and an allocation per folder there costs more than the listing's handover.
+      std::u16string& path = path_;
+      if (folder.depth == 0) {
+        path.assign(folder.name);
+      } else {
+        path.assign(prefixes_[folder.depth - 1]);
+        path += folder.name;
+      }
       try {
         if (folder.reachedByLink) {
           if (!walked_) return PassEnd::kMetLink;
@@ -66,8 +75,14 @@ class Walker {
         }
         if (listing.result.outcome == ListingOutcome::kContributesNothing) continue;
 
-        std::u16string prefix = PrefixOf(path);
-        trail_.Enter(folder.depth, folder.depth == 0 ? prefix : folder.name + kPathDelimiter);
+        if (prefixes_.size() == folder.depth) prefixes_.emplace_back();
+        std::u16string& prefix = prefixes_[folder.depth];
+        prefix.assign(path);
+        if (prefix.empty() || prefix.back() != kPathDelimiter) prefix += kPathDelimiter;
+        // The folder's name and delimiter, the end of its prefix.
+        trail_.Enter(folder.depth, folder.depth == 0
+                                       ? std::u16string_view(prefix)
+                                       : std::u16string_view(prefix).substr(prefixes_[folder.depth - 1].size()));
         for (const std::u16string& name : listing.files) trail_.AddFile(result.files, name);
         if (ahead_) {
           auto& verdicts = listing.verdicts;
@@ -82,7 +97,6 @@ class Walker {
                               subdirectories[i].isLink});
         }
         std::vector<Subdirectory>().swap(subdirectories);
-        prefixes_.push_back(std::move(prefix));
         indexes_.push_back(folder.index);
         Offer(below);
       } catch (const std::bad_alloc&) {
@@ -112,17 +126,21 @@ class Walker {
       if (next == 0) break;
       // A batch from next - 1 down, stopping where the new folders end.
       const size_t end = inNew ? below : 0;
-      requests_.clear();
+      size_t requests = 0;
       offered_.clear();
-      for (size_t at = next; at > end && requests_.size() < batch; --at) {
+      for (size_t at = next; at > end && requests < batch; --at) {
         const PendingFolder& folder = pending_[at - 1];
         offered_.push_back(at - 1);
         if (folder.reachedByLink) continue;
-        PreOrderKey key(indexes_.begin(), indexes_.begin() + folder.depth);
-        key.push_back(folder.index);
-        requests_.push_back({prefixes_[folder.depth - 1], folder.name, std::move(key)});
+        // The requests of earlier offers are written over, their keys' room kept.
+        if (requests == requests_.size()) requests_.emplace_back();
+        ListingCache::Request& request = requests_[requests++];
+        request.parentPrefix = prefixes_[folder.depth - 1];
+        request.name = folder.name;
+        request.key.assign(indexes_.begin(), indexes_.begin() + folder.depth);
+        request.key.push_back(folder.index);
       }
-      const size_t taken = cache_.Prefetch(requests_);
+      const size_t taken = cache_.Prefetch(std::span(requests_.data(), requests));
       // The first folder the cache did not take, counted among the offered ones with the links.
       size_t stop = offered_.size();
       for (size_t k = 0, request = 0; k < offered_.size(); ++k) {
@@ -146,13 +164,15 @@ class Walker {
   IdentitySet* const walked_;
   AheadOfWalk* const ahead_;
   // The folders still to walk, the next one last; the prefixes and indexes of the folders from the
-  // start directory down to the one being walked, by depth.
+  // start directory down to the one being walked, by depth (prefixes_ beyond it are left from folders
+  // walked before, for their room).
   std::vector<PendingFolder> pending_;
   std::vector<std::u16string> prefixes_;
   std::vector<uint32_t> indexes_;
-  PreOrderKey key_;  // of the folder being walked, kept for its room
+  std::u16string path_;  // of the folder being walked, kept for its room
+  PreOrderKey key_;      // its place
   size_t offeredFrom_ = 0;
-  std::vector<ListingCache::Request> requests_;  // of one Offer, kept for their room
+  std::vector<ListingCache::Request> requests_;  // of Offer, kept for their room
   std::vector<size_t> offered_;                  // their places on the stack, links among them
   FolderTrail trail_;
   ListingCache cache_;  // last: its threads end before the rest goes
