@@ -98,9 +98,12 @@ size_t ListingCache::Prefetch(std::span<Request> requests) {
   // Deep in a tree most requests are of the batch the walk holds, which is its own: those need no
   // lock, which the workers would otherwise contend for with the walk once per folder.
   const bool besideBatch = taken_ < batch_.listings.size();
-  if (besideBatch && std::all_of(requests.begin(), requests.end(),
-                                 [this](const Request& request) { return InBatch(request.key); }))
-    return requests.size();
+  if (besideBatch) {
+    size_t from = taken_;
+    if (std::all_of(requests.begin(), requests.end(),
+                    [this, &from](const Request& request) { return InBatch(request.key, from); }))
+      return requests.size();
+  }
   Queuing queuing;
   size_t wake;
   {
@@ -114,12 +117,17 @@ size_t ListingCache::Prefetch(std::span<Request> requests) {
 }
 
 // The batch holds the first plain folders of its root's subtree in pre-order, by their places; not
-// the folders below a link there, which the worker skipped.
-bool ListingCache::InBatch(const PreOrderKey& key) const {
-  const auto from = batch_.listings.begin() + static_cast<std::ptrdiff_t>(taken_);
-  const auto at = std::lower_bound(from, batch_.listings.end(), key,
-                                   [](const Listed& listed, const PreOrderKey& key) { return listed.key < key; });
-  return at != batch_.listings.end() && at->key == key;
+// the folders below a link there, which the worker skipped. The walk offers folders in pre-order too,
+// the next it comes to first, so each is sought after the one before, and is most often the first.
+bool ListingCache::InBatch(const PreOrderKey& key, size_t& from) const {
+  const auto first = batch_.listings.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto at = first != batch_.listings.end() && first->key == key
+                      ? first
+                      : std::lower_bound(first, batch_.listings.end(), key,
+                                         [](const Listed& listed, const PreOrderKey& key) { return listed.key < key; });
+  const bool found = at != batch_.listings.end() && at->key == key;
+  if (found) from = static_cast<size_t>(at - batch_.listings.begin()) + 1;
+  return found;
 }
 
 // An entry is known by the place of the first folder its worker took, and holds those of its siblings
@@ -155,7 +163,7 @@ void ListingCache::UnqueueThrough(Holding holding) noexcept {
   }
   // Queued again under its new next folder's place, in its own node.
   auto node = queue_.extract(holding.run);
-  node.key().back() = node.mapped().indexes[node.mapped().next];
+  node.key().SetBack(node.mapped().indexes[node.mapped().next]);
   queue_.insert(std::move(node));
 }
 
@@ -196,9 +204,10 @@ ListingCache::Queuing ListingCache::Queue(std::span<Request> requests, bool besi
   Queuing queuing;
   // The run the last request went to: its siblings after it join it.
   auto open = queue_.end();
+  size_t inBatchFrom = taken_;
   for (Request& request : requests) {
     const PreOrderKey& key = request.key;
-    if ((besideBatch && InBatch(key)) || Claimed(key) || FindQueued(key)) {
+    if ((besideBatch && InBatch(key, inBatchFrom)) || Claimed(key) || FindQueued(key)) {
       open = queue_.end();
       ++queuing.taken;
       continue;
@@ -239,7 +248,7 @@ size_t ListingCache::Room(const PreOrderKey& firstKey, const Run& run) {
   PreOrderKey key = firstKey;
   size_t fit = 0;
   for (; fit < run.Left(); ++fit) {
-    key.back() = run.indexes[run.next + fit];
+    key.SetBack(run.indexes[run.next + fit]);
     if (held_ >= kCapacity && !EvictLastAfter(key)) break;
     ++held_;
   }
@@ -301,7 +310,7 @@ ListingCache::Entry* ListingCache::TakeFirstQueued(Root& root) {
   // Into the worker's own buffers, which have room from the folders it took before.
   root.path.assign(run.parentPrefix);
   root.path += run.Name(run.next);
-  root.key.assign(first->first.begin(), first->first.end());
+  root.key = first->first;
   Run& siblings = root.siblings;
   siblings.parentPrefix.assign(run.parentPrefix);
   siblings.KeepFirst(0);
@@ -362,7 +371,8 @@ void ListingCache::ListSubtree(Root& root, Batch& batch, std::vector<std::pair<P
       path += siblings.Name(siblings.next);
       prefix = PrefixOf(path);
       key = root.key;
-      key.back() = lastIndex = siblings.indexes[siblings.next++];
+      lastIndex = siblings.indexes[siblings.next++];
+      key.SetBack(lastIndex);
       continue;
     }
     Frame& frame = frames.back();
@@ -390,7 +400,7 @@ void ListingCache::ListSubtree(Root& root, Batch& batch, std::vector<std::pair<P
   }
   if (siblings.Left() > 0) {
     PreOrderKey first = root.key;
-    first.back() = siblings.indexes[siblings.next];
+    first.SetBack(siblings.indexes[siblings.next]);
     rest.emplace_back(std::move(first), std::move(siblings));
   }
 }

@@ -33,6 +33,7 @@
 #include "EntryCollector.h"
 #include "JoiningThreads.h"
 #include "MatchAhead.h"
+#include "PreOrderKey.h"
 #include "ThreadGroup.h"
 #include "WaitGauge.h"
 
@@ -46,11 +47,6 @@ struct FolderListing {
   std::optional<DirectoryIdentity> identity;  // when the cache tells identities
   std::vector<FileVerdict> verdicts;          // the files', when a worker matched them ahead
 };
-
-// A folder's place in pre-order: its index among its parent's subfolders, after those of the folders
-// above it. Compared as sequences, the keys are in pre-order. A place names one path and a path one
-// place, so the cache knows its folders by their places.
-using PreOrderKey = std::vector<uint32_t>;
 
 class ListingCache {
  public:
@@ -197,8 +193,9 @@ class ListingCache {
   // The walk's own: the rest of the batch it took last, the next from taken_ on.
   Batch batch_;
   size_t taken_ = 0;
-  // Whether the folder is one of the batch the walk holds.
-  bool InBatch(const PreOrderKey& key) const;
+  // Whether the folder is one of the batch the walk holds, from its listing at from on; moves from
+  // past it when it is.
+  bool InBatch(const PreOrderKey& key, size_t& from) const;
 };
 
 }  // namespace quillmere

@@ -64,7 +64,7 @@ class Walker {
           const auto identity = lister_.Identify(path);
           if (identity && !walked_->insert(*identity).second) continue;
         }
-        key_.assign(indexes_.begin(), indexes_.end());
+        key_.assign(indexes_);
         key_.push_back(folder.index);
         FolderListing listing = cache_.Take(path, key_);
         if (walked_ && !folder.reachedByLink && listing.identity) walked_->insert(*listing.identity);
@@ -137,7 +137,7 @@ class Walker {
         ListingCache::Request& request = requests_[requests++];
         request.parentPrefix = prefixes_[folder.depth - 1];
         request.name = folder.name;
-        request.key.assign(indexes_.begin(), indexes_.begin() + folder.depth);
+        request.key.assign(std::span(indexes_).first(folder.depth));
         request.key.push_back(folder.index);
       }
       const size_t taken = cache_.Prefetch(std::span(requests_.data(), requests));

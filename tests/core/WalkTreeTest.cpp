@@ -309,8 +309,8 @@ TEST(WalkTreeTest, AllocationFailureWhileListingNamesTheFolder) {
         : tree_(tree), folder_(std::move(folder)), afterListing_(afterListing) {}
     ListingResult List(const std::u16string& directory, const std::u16string& prefix,
                        DirectoryEntrySink& sink) override {
-      // The walk's thread takes a while over R/a, so that a thread of the pool lists R/b once the
-      // threads have started.
+      // The walk's thread takes a while over R/a, so that a thread of the pool lists the next folder
+      // once the threads have started.
       if (directory == u"R" + std::u16string(1, kPathDelimiter) + u"a")
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       if (directory != folder_) return tree_.List(directory, prefix, sink);
@@ -328,14 +328,16 @@ TEST(WalkTreeTest, AllocationFailureWhileListingNamesTheFolder) {
     const std::u16string folder_;
     const bool afterListing_;
   };
-  // R/a, then R/b with folders and a file below it; R/b fails.
+  // R/a, then R/bin-of-samples with folders and a file below it, which fails. The walk keeps its
+  // buffers from folder to folder, so the second folder's name is longer than a short text holds:
+  // taking its listing then allocates its prefix.
   FakeTree tree;
   tree.directories.resize(5);
-  tree.directories[0].entries = {{u"a", true, false, false, 1}, {u"b", true, false, false, 2}};
+  tree.directories[0].entries = {{u"a", true, false, false, 1}, {u"bin-of-samples", true, false, false, 2}};
   tree.directories[1].entries = {{u"acqus", false, false, false, 0}};
   tree.directories[2].entries = {
       {u"c", true, false, false, 3}, {u"d", true, false, false, 4}, {u"acqus", false, false, false, 0}};
-  const std::u16string failing = std::u16string(u"R") + kPathDelimiter + u"b";
+  const std::u16string failing = std::u16string(u"R") + kPathDelimiter + u"bin-of-samples";
   for (const bool afterListing : {false, true}) {
     FailingLister lister(tree, failing, afterListing);
     const auto expectFailure = [&](const auto& walk) {
