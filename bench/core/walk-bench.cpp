@@ -86,12 +86,12 @@ int main(int argc, char** argv) {
   if (argc == 4) {
     plan.listingThreads = std::strtoull(argv[3], nullptr, 10);
     plan.slow = quillmere::WaitGauge::Clock::duration::zero();
-    plan.moreListingThreads = 0;
+    plan.joining = {};
   }
   const auto begin = std::chrono::steady_clock::now();
   const quillmere::WalkResult result = quillmere::WalkTree(
       start, quillmere::SystemLister(), mode == "one" ? 0 : plan.listingThreads, plan.slow,
-      plan.moreListingThreads);
+      plan.joining);
   const std::chrono::duration<double> seconds = std::chrono::steady_clock::now() - begin;
   if (!result.succeeded) {
     std::fprintf(stderr, "walk failed: %s\n", quillmere::ToUtf8(result.failedFolder).c_str());

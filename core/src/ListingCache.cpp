@@ -66,9 +66,9 @@ void ListingCache::Run::Append(std::u16string_view name, uint32_t index) {
   }
 }
 
-ListingCache::ListingCache(DirectoryLister& lister, size_t threads, size_t moreThreads, bool identify,
+ListingCache::ListingCache(DirectoryLister& lister, size_t threads, JoiningPlan joining, bool identify,
                            WaitGauge& gauge, AheadMatcher* matcher)
-    : lister_(lister), identify_(identify), matcher_(matcher), gauge_(gauge), moreThreads_(moreThreads) {
+    : lister_(lister), identify_(identify), matcher_(matcher), gauge_(gauge), joining_(joining) {
   StartIfWaiting(threads);
 }
 
@@ -305,7 +305,7 @@ ListingCache::Entry* ListingCache::TakeFirstQueued(Root& root) {
   // A share of what is queued here for each idle worker, and one at a time once the listings wait for
   // their device: there the requests in flight count, not the locks taken.
   const size_t share = (run.Left() + idle_) / (idle_ + 1);
-  const size_t taken = std::min(share, joining_.Due() ? 1 : kSiblings);
+  const size_t taken = std::min(share, joining_.Far() ? 1 : kSiblings);
   const size_t last = run.next + taken - 1;
   // Into the worker's own buffers, which have room from the folders it took before.
   root.path.assign(run.parentPrefix);
@@ -462,7 +462,7 @@ std::optional<ListingCache::Listed> ListingCache::TakeFromBatch(const PreOrderKe
 
 FolderListing ListingCache::Take(const std::u16string& path, const PreOrderKey& key) {
   if (toStart_ > 0) StartIfWaiting(toStart_);
-  joining_.StartIfDue(threads_, hasWorkers_ ? moreThreads_ : 0, [this] { Work(); });
+  if (hasWorkers_) joining_.StartIfDue(threads_, [this] { Work(); });
   // A folder of the batch taken last comes in its order; links and folders that the worker did not
   // reach come between them: links listed here, the others from the cache or here.
   if (std::optional<Listed> listed = TakeFromBatch(key)) {

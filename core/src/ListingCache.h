@@ -51,9 +51,9 @@ struct FolderListing {
 class ListingCache {
  public:
   // threads are made and list ahead once gauge tells waiting (it records the walk's own listings), and
-  // moreThreads more join them once the listings made wait for the device; with identify, every listing
-  // carries its folder's identity; with a matcher, every listing a worker makes its files' verdicts.
-  ListingCache(DirectoryLister& lister, size_t threads, size_t moreThreads, bool identify, WaitGauge& gauge,
+  // more join them as joining says once the listings made wait; with identify, every listing carries
+  // its folder's identity; with a matcher, every listing a worker makes its files' verdicts.
+  ListingCache(DirectoryLister& lister, size_t threads, JoiningPlan joining, bool identify, WaitGauge& gauge,
                AheadMatcher* matcher);
   ListingCache(const ListingCache&) = delete;
   ListingCache& operator=(const ListingCache&) = delete;
@@ -173,8 +173,7 @@ class ListingCache {
   std::condition_variable work_;    // for the workers: a folder queued, or stopping_
   std::condition_variable walker_;  // for the walk: the listing it waits for is made, or no worker lists
   WaitGauge& gauge_;                // when the threads start
-  JoiningThreads joining_;          // the listings' waits; the walk starts moreThreads_ more
-  const size_t moreThreads_;
+  JoiningThreads joining_;          // the listings' waits; the walk starts the threads that join
   // Being listed, or listed and not taken, by their roots' places; a map, whose entries stay where they
   // are while workers insert.
   std::map<PreOrderKey, Entry> entries_;

@@ -64,7 +64,7 @@ void SearchSpectraWith(const SearchWalkPlan& plan, const std::u16string& startDi
   const AnsiCodePage ansi = SystemAnsiCodePage();
   AheadMatcher matcher(textAtStart, ansi);
   AheadOfWalk ahead{matcher, {}};
-  const WalkResult walk = WalkTree(startDirectory, plan.lister, plan.threads, plan.slow, plan.moreThreads, &ahead);
+  const WalkResult walk = WalkTree(startDirectory, plan.lister, plan.threads, plan.slow, plan.joining, &ahead);
   // A failed walk would otherwise look like a search that found nothing.
   if (!walk.succeeded) {
     throw EWalkError(u"Cannot list the folder '" + walk.failedFolder + u"': " + walk.reason);
@@ -111,7 +111,7 @@ void SearchSpectraWith(const SearchWalkPlan& plan, const std::u16string& startDi
 void SearchSpectra(const std::u16string& startDirectory, const std::u16string& textAtStart,
                    const SearchTextSource& searchText, const Pump& pump, SpectrumRowSink& rows) {
   const WorkerPlan plan = PlanWorkersHere();
-  SearchSpectraWith({SystemLister(), plan.listingThreads, plan.slow, plan.moreListingThreads}, startDirectory,
+  SearchSpectraWith({SystemLister(), plan.listingThreads, plan.slow, plan.joining}, startDirectory,
                     textAtStart, searchText, pump, rows);
 }
 

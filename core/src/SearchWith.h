@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DirectoryLister.h"
+#include "JoiningThreads.h"
 #include "Search.h"
 #include "WaitGauge.h"
 
@@ -15,7 +16,7 @@ struct SearchWalkPlan {
   DirectoryLister& lister;
   size_t threads;  // listing, and reading and matching ahead (WalkTree.h)
   WaitGauge::Clock::duration slow;
-  size_t moreThreads;
+  JoiningPlan joining;
 };
 
 // SearchSpectra, walking as plan says.

@@ -33,12 +33,12 @@ struct PendingFolder {
 
 class Walker {
  public:
-  Walker(DirectoryLister& lister, size_t threads, size_t moreThreads, WaitGauge& gauge, IdentitySet* walked,
+  Walker(DirectoryLister& lister, size_t threads, JoiningPlan joining, WaitGauge& gauge, IdentitySet* walked,
          AheadOfWalk* ahead)
       : lister_(lister),
         walked_(walked),
         ahead_(ahead),
-        cache_(lister, threads, moreThreads, walked != nullptr, gauge, ahead ? &ahead->matcher : nullptr) {}
+        cache_(lister, threads, joining, walked != nullptr, gauge, ahead ? &ahead->matcher : nullptr) {}
 
   // One walk. Without identities it ends at the first folder reached through a link.
   PassEnd Walk(const std::u16string& startDirectory, WalkResult& result) {
@@ -181,17 +181,17 @@ class Walker {
 }  // namespace
 
 WalkResult WalkTree(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
-                    WaitGauge::Clock::duration slow, size_t moreThreads, AheadOfWalk* ahead) {
+                    WaitGauge::Clock::duration slow, JoiningPlan joining, AheadOfWalk* ahead) {
   // Telling identities costs a call per folder, so the walk first runs without them and walks again
   // with them only when it meets a link: trees without links never pay for it.
   WaitGauge gauge(slow);
   WalkResult result;
-  if (Walker(lister, threads, moreThreads, gauge, nullptr, ahead).Walk(startDirectory, result) == PassEnd::kWalked)
+  if (Walker(lister, threads, joining, gauge, nullptr, ahead).Walk(startDirectory, result) == PassEnd::kWalked)
     return result;
   result = {};
   if (ahead) ahead->verdicts.Clear();
   IdentitySet walked;
-  Walker(lister, threads, moreThreads, gauge, &walked, ahead).Walk(startDirectory, result);
+  Walker(lister, threads, joining, gauge, &walked, ahead).Walk(startDirectory, result);
   return result;
 }
 
@@ -201,7 +201,7 @@ void ThrowOutOfMemoryListing(const std::u16string& folder) {
 
 WalkResult FindAcqusFiles(const std::u16string& startDirectory) {
   const WorkerPlan plan = PlanWorkersHere();
-  return WalkTree(startDirectory, SystemLister(), plan.listingThreads, plan.slow, plan.moreListingThreads);
+  return WalkTree(startDirectory, SystemLister(), plan.listingThreads, plan.slow, plan.joining);
 }
 
 }  // namespace quillmere

@@ -10,12 +10,14 @@ namespace {
 #ifdef QUILLMERE_LISTING_THREADS
 constexpr size_t kListingThreads = QUILLMERE_LISTING_THREADS;
 #else
-constexpr size_t kListingThreads = 16;
+constexpr size_t kListingThreads = 8;
 #endif
-// Joining once the listings wait: 64 threads in all. A 32-bit process has 2 GB, which large files
-// need, and every thread's stack reserves some of it (256 KB, WorkerThread.h): there 32.
+constexpr size_t kThreadsForColdDisks = 8;
+// Joining once the listings wait for a device far away: 64 threads in all. A 32-bit process has 2 GB,
+// which large files need, and every thread's stack reserves some of it (256 KB, WorkerThread.h):
+// there 32.
 constexpr bool kWideAddressSpace = sizeof(void*) >= 8;
-constexpr size_t kMoreListingThreads = kWideAddressSpace ? 48 : 16;
+constexpr size_t kThreadsForFarDevices = kWideAddressSpace ? 48 : 16;
 
 #ifndef QUILLMERE_ONE_THREAD
 bool StartAtOnce() {
@@ -31,10 +33,10 @@ bool StartAtOnce() {
 
 WorkerPlan PlanWorkersHere() {
 #ifdef QUILLMERE_ONE_THREAD
-  return {0, kSlowFileOperation, 0};
+  return {0, kSlowFileOperation, {}};
 #else
   return {kListingThreads, StartAtOnce() ? WaitGauge::Clock::duration::zero() : kSlowFileOperation,
-          kMoreListingThreads};
+          {kThreadsForColdDisks, kThreadsForFarDevices}};
 #endif
 }
 

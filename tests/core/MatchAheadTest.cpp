@@ -226,7 +226,7 @@ TEST(MatchAheadTest, WalkGivesEachFileOfItsListItsVerdictOrNone) {
   AwaitsWorker lister(fixture);
   AheadMatcher matcher(u"ALPHA", SystemAnsiCodePage());
   AheadOfWalk ahead{matcher, {}};
-  const WalkResult walk = WalkTree(fixture.tree.Root(), lister, 4, {}, 0, &ahead);
+  const WalkResult walk = WalkTree(fixture.tree.Root(), lister, 4, {}, {}, &ahead);
   ASSERT_TRUE(walk.succeeded);
   ASSERT_TRUE(lister.WorkerListedSecond());
   struct Expected {
@@ -272,7 +272,7 @@ TEST(MatchAheadTest, WalkThatStartsAgainAtALinkKeepsEachFilesOwnVerdict) {
   AwaitsWorker lister(fixture, true);
   AheadMatcher matcher(u"alpha", SystemAnsiCodePage());
   AheadOfWalk ahead{matcher, {}};
-  const WalkResult walk = WalkTree(fixture.tree.Root(), lister, 4, {}, 0, &ahead);
+  const WalkResult walk = WalkTree(fixture.tree.Root(), lister, 4, {}, {}, &ahead);
   ASSERT_TRUE(walk.succeeded);
   ASSERT_TRUE(lister.WorkerListedSecond());
   // Through R/l too when the system lists l before a.
@@ -329,7 +329,7 @@ TEST(MatchAheadTest, SearchTakesTheVerdictWhileTheTextIsTheOneItWasMadeWith) {
   AwaitsWorker lister(fixture);
   Recorder recorder{u"alpha", [&] { return lister.AFirst() ? fixture.b : fixture.a; }};
   CollectedRows rows;
-  SearchSpectraWith({lister, 4, {}, 0}, fixture.tree.Root(), u"alpha", recorder.Source(), recorder.Pumper(),
+  SearchSpectraWith({lister, 4, {}, {}}, fixture.tree.Root(), u"alpha", recorder.Source(), recorder.Pumper(),
                     rows);
   const bool aFirst = lister.AFirst();
   EXPECT_EQ(Filenames(rows), aFirst ? (std::vector<std::u16string>{fixture.a, fixture.b})
@@ -346,7 +346,7 @@ TEST(MatchAheadTest, SearchMatchesAnewOnceTheTextHasChanged) {
   AwaitsWorker lister(fixture);
   Recorder recorder{u"beta"};
   CollectedRows rows;
-  SearchSpectraWith({lister, 4, {}, 0}, fixture.tree.Root(), u"alpha", recorder.Source(), recorder.Pumper(),
+  SearchSpectraWith({lister, 4, {}, {}}, fixture.tree.Root(), u"alpha", recorder.Source(), recorder.Pumper(),
                     rows);
   const bool aFirst = lister.AFirst();
   EXPECT_EQ(Filenames(rows), aFirst ? (std::vector<std::u16string>{fixture.a2, fixture.b2})

@@ -116,7 +116,7 @@ TEST(SpectrumSearchTest, PumpsOnceBeforeTheWalkThenOncePerFileBeforeAsking) {
   Probe probe{{}, {u"subtilis", u"no such text", u"plate 7"}, paths};
   CollectedRows rows;
   // On the search's thread alone: a file matched ahead with another text is loaded after its pump.
-  SearchSpectraWith({SystemLister(), 0, {}, 0}, tree.Root(), probe.AtStart(), probe.Source(), probe.Pumper(),
+  SearchSpectraWith({SystemLister(), 0, {}, {}}, tree.Root(), probe.AtStart(), probe.Source(), probe.Pumper(),
                     rows);
 
   EXPECT_EQ(probe.calls, (std::vector<std::string>{"pump", "pump", "ask", "pump", "ask", "pump", "ask"}));

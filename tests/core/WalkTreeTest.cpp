@@ -181,7 +181,7 @@ FakeTree RandomTree(std::mt19937& random, const Shape& shape) {
 constexpr WaitGauge::Clock::duration kStarts[] = {WaitGauge::Clock::duration::zero(),
                                                   std::chrono::nanoseconds(1), kSlowFileOperation};
 
-// As many listing threads as the search has on a large machine.
+// As many listing threads as the search has once they wait for a cold disk.
 constexpr size_t kManyThreads = 16;
 
 // Fewer under Wine, where every thread start costs a server round trip.
@@ -211,7 +211,7 @@ std::pair<size_t, size_t> CompareOnRandomTrees(std::span<const Shape> shapes, in
         SCOPED_TRACE(::testing::Message() << "shape " << &shape - shapes.data() << ", round " << round
                                           << ", threads " << threadCounts[k] << ", slow after "
                                           << start.count() << " ns" << (joining ? ", 4 joining" : ""));
-        ExpectSameWalk(reference, WalkTree(u"R", tree, threadCounts[k], start, joining ? 4 : 0));
+        ExpectSameWalk(reference, WalkTree(u"R", tree, threadCounts[k], start, {.whenFar = joining ? size_t{4} : 0}));
       }
       (reference.succeeded ? succeeded : failed) += 1;
     }
@@ -382,7 +382,7 @@ TEST(WalkTreeTest, AllocationFailuresOnTheThreadsOnlyMeanLessListingAhead) {
       WalkResult walk;
       {
         const FailingOtherThreads failing(every);
-        walk = WalkTree(u"R", tree, kManyThreads, {}, 4);
+        walk = WalkTree(u"R", tree, kManyThreads, {}, {.whenFar = 4});
       }
       ExpectSameWalk(reference, walk);
     }
@@ -629,7 +629,8 @@ TEST(WalkTreeTest, FoldersBelowALinkInAWorkersBatchAreListedAhead) {
 }
 
 // Which threads list a tree of 300 directories: only the walk's own while listings are fast; the
-// pool's too once they wait, and the threads that join once the pool's listings wait as well.
+// pool's too once they wait, and the threads that join once the pool's listings wait as well, those
+// for a cold disk and those for a device far away alike.
 TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
   class ThreadRecorder final : public DirectoryLister {
    public:
@@ -671,18 +672,20 @@ TEST(WalkTreeTest, ThreadsListOnlyOnceListingsWait) {
   // Slow: a whole millisecond, as under Wine a shorter sleep returns at once; beyond the millisecond
   // that tells a device far away.
   ThreadRecorder fast(std::chrono::milliseconds(0)), slow(std::chrono::milliseconds(1)),
-      joined(std::chrono::milliseconds(2));
+      joinedWhenSlow(std::chrono::milliseconds(1)), joinedWhenFar(std::chrono::milliseconds(2));
   const size_t threadsBefore = ThreadsOfProcess();
   WalkTree(u"R", fast, kManyThreads, std::chrono::microseconds(100));
   WalkTree(u"R", slow, kManyThreads, std::chrono::microseconds(100));
-  WalkTree(u"R", joined, 2, std::chrono::microseconds(100), 6);
+  WalkTree(u"R", joinedWhenSlow, 2, std::chrono::microseconds(100), {.whenSlow = 6});
+  WalkTree(u"R", joinedWhenFar, 2, std::chrono::microseconds(100), {.whenFar = 6});
   EXPECT_EQ(fast.PoolThreads(), 0u);
   // Not even made, where the system tells the process's threads.
   if (threadsBefore > 0) {
     EXPECT_EQ(fast.MostThreads(), threadsBefore);
   }
   EXPECT_GT(slow.PoolThreads(), 0u);
-  EXPECT_GT(joined.PoolThreads(), 2u) << "no thread joined the two";
+  EXPECT_GT(joinedWhenSlow.PoolThreads(), 2u) << "no thread joined the two";
+  EXPECT_GT(joinedWhenFar.PoolThreads(), 2u) << "no thread joined the two";
 }
 
 }  // namespace
