@@ -12,12 +12,12 @@ constexpr size_t kListingThreads = QUILLMERE_LISTING_THREADS;
 #else
 constexpr size_t kListingThreads = 8;
 #endif
-constexpr size_t kThreadsForColdDisks = 8;
-// Joining once the listings wait for a device far away: 64 threads in all. A 32-bit process has 2 GB,
-// which large files need, and every thread's stack reserves some of it (256 KB, WorkerThread.h):
-// there 32.
+// Joining once the listings wait for a cold disk, then for a device far away: 64 threads in all. A
+// 32-bit process has 2 GB, which large files need, and every thread's stack reserves some of it
+// (256 KB, WorkerThread.h): there 32.
 constexpr bool kWideAddressSpace = sizeof(void*) >= 8;
-constexpr size_t kThreadsForFarDevices = kWideAddressSpace ? 48 : 16;
+constexpr size_t kThreadsForColdDisks = kWideAddressSpace ? 24 : 8;
+constexpr size_t kThreadsForFarDevices = kWideAddressSpace ? 32 : 16;
 
 #ifndef QUILLMERE_ONE_THREAD
 bool StartAtOnce() {

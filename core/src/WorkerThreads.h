@@ -3,8 +3,8 @@
 // warm cache they share the listing and reading among the processors, and more would only contend
 // for the kernel and hold malloc arenas of their own. On one processor they only take turns with the
 // search, so there none is even made until the search's own listings wait for the device
-// (WaitGauge.h). Once the listings wait for a cold disk's seeks, 8 more join, for more requests in
-// flight; once they wait a millisecond (a file share), 48 more (16 in a 32-bit process). Each is a
+// (WaitGauge.h). Once the listings wait for a cold disk's seeks, 24 more join, for more requests in
+// flight; once they wait a millisecond (a file share), 32 more (8 and 16 in a 32-bit process). Each is a
 // WorkerThread (a small stack, no malloc arena of its own under a limit on address space).
 // BENCHMARKS.md, "Thread counts", has the measurements.
 #pragma once
