@@ -121,10 +121,11 @@ size_t ListingCache::Prefetch(std::span<Request> requests) {
 // the next it comes to first, so each is sought after the one before, and is most often the first.
 bool ListingCache::InBatch(const PreOrderKey& key, size_t& from) const {
   const auto first = batch_.listings.begin() + static_cast<std::ptrdiff_t>(from);
-  const auto at = first != batch_.listings.end() && first->key == key
-                      ? first
-                      : std::lower_bound(first, batch_.listings.end(), key,
-                                         [](const Listed& listed, const PreOrderKey& key) { return listed.key < key; });
+  const auto at =
+      first != batch_.listings.end() && first->key == key
+          ? first
+          : std::lower_bound(first, batch_.listings.end(), key,
+                             [](const Listed& listed, const PreOrderKey& key) { return listed.key < key; });
   const bool found = at != batch_.listings.end() && at->key == key;
   if (found) from = static_cast<size_t>(at - batch_.listings.begin()) + 1;
   return found;
@@ -147,8 +148,8 @@ std::optional<ListingCache::Holding> ListingCache::FindQueued(const PreOrderKey&
   --run;
   if (!Siblings(run->first, key)) return std::nullopt;
   const std::vector<uint32_t>& indexes = run->second.indexes;
-  const auto at = std::lower_bound(indexes.begin() + static_cast<std::ptrdiff_t>(run->second.next), indexes.end(),
-                                   key.back());
+  const auto at = std::lower_bound(indexes.begin() + static_cast<std::ptrdiff_t>(run->second.next),
+                                   indexes.end(), key.back());
   if (at == indexes.end() || *at != key.back()) return std::nullopt;
   return Holding{run, static_cast<size_t>(at - indexes.begin())};
 }
@@ -183,8 +184,9 @@ bool ListingCache::EvictLastAfter(const PreOrderKey& key) {
     }
   }
   const auto run = queue_.empty() ? queue_.end() : std::prev(queue_.end());
-  const bool runIsLast = run != queue_.end() &&
-                         (batch == entries_.end() || ComesBefore(batch->first, run->first, run->second.indexes.back()));
+  const bool runIsLast =
+      run != queue_.end() &&
+      (batch == entries_.end() || ComesBefore(batch->first, run->first, run->second.indexes.back()));
   if (runIsLast) {
     Run& last = run->second;
     if (!ComesBefore(key, run->first, last.indexes.back())) return false;
@@ -348,7 +350,8 @@ void ListingCache::ListSubtree(Root& root, Batch& batch, std::vector<std::pair<P
     const bool listed = listing.result.outcome == ListingOutcome::kListed;
     if (listed && matcher_) {
       listing.verdicts.reserve(listing.files.size());
-      for (const std::u16string& name : listing.files) listing.verdicts.push_back(matcher_->Match(prefix + name));
+      for (const std::u16string& name : listing.files)
+        listing.verdicts.push_back(matcher_->Match(prefix + name));
     }
     const bool usable = listing.result.outcome != ListingOutcome::kFailed;
     const bool hasSubfolders = listed && !listing.subdirectories.empty();

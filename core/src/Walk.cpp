@@ -79,10 +79,9 @@ class Walker {
         std::u16string& prefix = prefixes_[folder.depth];
         prefix.assign(path);
         if (prefix.empty() || prefix.back() != kPathDelimiter) prefix += kPathDelimiter;
-        // The folder's name and delimiter, the end of its prefix.
-        trail_.Enter(folder.depth, folder.depth == 0
-                                       ? std::u16string_view(prefix)
-                                       : std::u16string_view(prefix).substr(prefixes_[folder.depth - 1].size()));
+        // The folder's name and delimiter, the end of its prefix; all of it for the start directory.
+        const size_t nameFrom = folder.depth == 0 ? 0 : prefixes_[folder.depth - 1].size();
+        trail_.Enter(folder.depth, std::u16string_view(prefix).substr(nameFrom));
         for (const std::u16string& name : listing.files) trail_.AddFile(result.files, name);
         if (ahead_) {
           auto& verdicts = listing.verdicts;
@@ -186,7 +185,8 @@ WalkResult WalkTree(const std::u16string& startDirectory, DirectoryLister& liste
   // with them only when it meets a link: trees without links never pay for it.
   WaitGauge gauge(slow);
   WalkResult result;
-  if (Walker(lister, threads, joining, gauge, nullptr, ahead).Walk(startDirectory, result) == PassEnd::kWalked)
+  if (Walker(lister, threads, joining, gauge, nullptr, ahead).Walk(startDirectory, result) ==
+      PassEnd::kWalked)
     return result;
   result = {};
   if (ahead) ahead->verdicts.Clear();

@@ -29,7 +29,8 @@ TEST(PreOrderKeyTest, OrdersAsItsIndexesAtEveryDepth) {
   for (int n = 0; n < 400; ++n) {
     const size_t depth = std::uniform_int_distribution<size_t>(0, 30)(random);
     std::vector<uint32_t> sequence;
-    for (size_t d = 0; d < depth; ++d) sequence.push_back(std::uniform_int_distribution<uint32_t>(0, 2)(random));
+    for (size_t d = 0; d < depth; ++d)
+      sequence.push_back(std::uniform_int_distribution<uint32_t>(0, 2)(random));
     sequences.push_back(sequence);
   }
   std::vector<PreOrderKey> keys;

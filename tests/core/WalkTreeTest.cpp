@@ -211,7 +211,8 @@ std::pair<size_t, size_t> CompareOnRandomTrees(std::span<const Shape> shapes, in
         SCOPED_TRACE(::testing::Message() << "shape " << &shape - shapes.data() << ", round " << round
                                           << ", threads " << threadCounts[k] << ", slow after "
                                           << start.count() << " ns" << (joining ? ", 4 joining" : ""));
-        ExpectSameWalk(reference, WalkTree(u"R", tree, threadCounts[k], start, {.whenFar = joining ? size_t{4} : 0}));
+        ExpectSameWalk(reference,
+                       WalkTree(u"R", tree, threadCounts[k], start, {.whenFar = joining ? size_t{4} : 0}));
       }
       (reference.succeeded ? succeeded : failed) += 1;
     }
