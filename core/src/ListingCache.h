@@ -2,10 +2,11 @@
 // which folders it will ask for soon (Prefetch). Worker threads fill it: each takes the requested
 // folder that comes first in pre-order, with a few of its siblings queued after it, and lists them
 // with their plain subtrees in pre-order, up to a batch of listings, and requests the folders it left,
-// so the cache runs ahead down the tree as the walk will go. The walk takes a batch at once, so it waits at most once per batch rather than
-// once per folder. Requested folders wait as runs of a folder's subfolders, their names side by side
-// in one text: a folder of thousands costs a worker a few allocations, not a few per subfolder, which
-// would hold its malloc arena at their size for the rest of the search. Private to the core.
+// so the cache runs ahead down the tree as the walk will go. The walk takes a batch at once, so it
+// waits at most once per batch rather than once per folder. Requested folders wait as runs of a
+// folder's subfolders, their names side by side in one text: a folder of thousands costs a worker a
+// few allocations, not a few per subfolder, which would hold its malloc arena at their size for the
+// rest of the search. Private to the core.
 //
 // What the walk sees is what listing on its own thread gives: a listing made ahead that failed, or
 // whose making threw, is made again by Take on the walk's thread; and a listing of the walk's own that

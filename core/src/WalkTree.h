@@ -20,8 +20,8 @@ namespace quillmere {
 
 // The walk with listings made ahead on threads once the walk's own listings take longer than slow
 // (WaitGauge.h; zero: from the start), and on more threads as joining says once the listings made
-// wait (JoiningThreads.h); threads 0 lists on the calling thread alone. With ahead, the threads match the files they
-// find, and its verdicts end with one per file of the walk's list.
+// wait (JoiningThreads.h); threads 0 lists on the calling thread alone. With ahead, the threads match
+// the files they find, and its verdicts end with one per file of the walk's list.
 WalkResult WalkTree(const std::u16string& startDirectory, DirectoryLister& lister, size_t threads,
                     WaitGauge::Clock::duration slow = kSlowFileOperation, JoiningPlan joining = {},
                     AheadOfWalk* ahead = nullptr);

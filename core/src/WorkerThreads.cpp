@@ -35,7 +35,8 @@ WorkerPlan PlanWorkersHere() {
 #ifdef QUILLMERE_ONE_THREAD
   return {0, kSlowFileOperation, {}};
 #else
-  return {kListingThreads, StartAtOnce() ? WaitGauge::Clock::duration::zero() : kSlowFileOperation,
+  return {kListingThreads,
+          StartAtOnce() ? WaitGauge::Clock::duration::zero() : kSlowFileOperation,
           {kThreadsForColdDisks, kThreadsForFarDevices}};
 #endif
 }
