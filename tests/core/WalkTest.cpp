@@ -87,6 +87,22 @@ TEST(WalkTest, TrailingDelimiterGivesTheSamePaths) {
   EXPECT_EQ(AllPaths(WalkBothWays(withDelimiter).files), Paths{expected});
 }
 
+// A plate of a thousand samples: its entries take many of the system's listing calls, and every one of
+// them is taken.
+TEST(WalkTest, AFolderOfMoreEntriesThanOneListingCallReturnsGivesEveryOne) {
+  const TempTree tree;
+  Paths taken;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string number = std::to_string(100000 + i);
+    taken.push_back(tree.Write(
+        u"plate/Sample" + std::u16string(number.begin(), number.end()) + u"_0_A1_1SLin/acqus", ""));
+  }
+  const WalkResult result = WalkBothWays(tree.Root());
+  ASSERT_TRUE(result.succeeded);
+  EXPECT_EQ(result.files.Size(), 1000u);
+  EXPECT_EQ(Sorted(AllPaths(result.files)), Sorted(taken));
+}
+
 TEST(WalkTest, EmptyTreeSucceedsWithNothing) {
   const TempTree tree;
   tree.MakeFolder(u"empty/deeper");
