@@ -68,15 +68,18 @@ FileVerdict AheadMatcher::Judge(const std::u16string& path, std::string bytes) {
 }
 
 void FileVerdicts::Add(FileVerdict verdict) {
-  verdicts_.push_back(verdict.verdict);
+  if (size_ % kPerByte == 0) packed_.push_back(0);
+  packed_.back() |= static_cast<uint8_t>(static_cast<uint8_t>(verdict.verdict) << (2 * (size_ % kPerByte)));
+  ++size_;
   if (verdict.verdict == Verdict::kHit) hits_.push_back(std::move(*verdict.values));
 }
 
 void FileVerdicts::Clear() { *this = FileVerdicts(); }
 
 FileVerdicts::Turn FileVerdicts::Next() {
-  if (next_ == verdicts_.size()) return {Verdict::kNone, nullptr};
-  const Verdict verdict = verdicts_[next_++];
+  if (next_ == size_) return {Verdict::kNone, nullptr};
+  const auto verdict = static_cast<Verdict>(packed_[next_ / kPerByte] >> (2 * (next_ % kPerByte)) & 3);
+  ++next_;
   if (verdict != Verdict::kHit) return {verdict, nullptr};
   return {verdict, &hits_[nextHit_++]};
 }

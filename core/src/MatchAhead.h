@@ -67,7 +67,7 @@ class FileVerdicts {
  public:
   void Add(FileVerdict verdict);
   void Clear();
-  size_t Size() const { return verdicts_.size(); }
+  size_t Size() const { return size_; }
   struct Turn {
     Verdict verdict;
     const HitValues* values;  // a hit's
@@ -76,7 +76,11 @@ class FileVerdicts {
   Turn Next();
 
  private:
-  std::vector<Verdict> verdicts_;  // a byte per file: what a file keeps until its turn
+  // Two bits a file, four files a byte: what a file keeps until its turn (a million files of a search
+  // that lists them all before the first turn keep a quarter of a megabyte).
+  static constexpr size_t kPerByte = 4;
+  std::vector<uint8_t> packed_;
+  size_t size_ = 0;
   std::vector<HitValues> hits_;
   size_t next_ = 0, nextHit_ = 0;
 };
