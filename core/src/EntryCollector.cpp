@@ -23,8 +23,7 @@ bool IsAcqusName(std::u16string_view name) {
 void EntryCollector::Take(const DirectoryEntry& entry) {
   if (entry.hiddenAndSystem) return;
   if (entry.isDirectory) {
-    if (entry.name != u"." && entry.name != u"..")
-      subdirectories.push_back({std::u16string(entry.name), entry.isLink});
+    if (entry.name != u"." && entry.name != u"..") subdirectories.Add(entry.name, entry.isLink);
   } else if (IsAcqusName(entry.name)) {
     files.emplace_back(entry.name);
   }

@@ -6,12 +6,21 @@
 #include <vector>
 
 #include "FileLayer.h"
+#include "NameList.h"
 
 namespace quillmere {
 
-struct Subdirectory {
-  std::u16string name;
-  bool isLink;
+class Subdirectories {
+ public:
+  size_t size() const { return names_.size(); }
+  bool empty() const { return names_.empty(); }
+  std::u16string_view Name(size_t at) const { return names_[at]; }
+  // A link or junction: may lead back up the tree.
+  bool IsLink(size_t at) const { return names_.Marked(at); }
+  void Add(std::u16string_view name, bool isLink) { names_.push_back(name, isLink); }
+
+ private:
+  NameList names_;
 };
 
 class EntryCollector final : public DirectoryEntrySink {
@@ -19,7 +28,7 @@ class EntryCollector final : public DirectoryEntrySink {
   void Take(const DirectoryEntry& entry) override;
 
   std::vector<std::u16string> files;
-  std::vector<Subdirectory> subdirectories;
+  Subdirectories subdirectories;
 };
 
 }  // namespace quillmere

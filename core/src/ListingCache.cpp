@@ -39,29 +39,17 @@ bool ComesBefore(const PreOrderKey& key, const PreOrderKey& siblingKey, uint32_t
 
 }  // namespace
 
-std::u16string_view ListingCache::Run::Name(size_t at) const {
-  const uint32_t from = at == 0 ? 0 : ends[at - 1];
-  return std::u16string_view(names).substr(from, ends[at] - from);
-}
-
 void ListingCache::Run::KeepFirst(size_t count) {
   indexes.resize(count);
-  ends.resize(count);
-  names.resize(count == 0 ? 0 : ends.back());
+  names.KeepFirst(count);
 }
 
 void ListingCache::Run::Append(std::u16string_view name, uint32_t index) {
-  names.append(name);
+  names.push_back(name);
   try {
-    ends.push_back(static_cast<uint32_t>(names.size()));
-    try {
-      indexes.push_back(index);
-    } catch (...) {
-      ends.pop_back();
-      throw;
-    }
+    indexes.push_back(index);
   } catch (...) {
-    names.resize(names.size() - name.size());
+    names.KeepFirst(names.size() - 1);
     throw;
   }
 }
@@ -362,7 +350,7 @@ void ListingCache::ListSubtree(Root& root, Batch& batch, std::vector<std::pair<P
     while (!frames.empty()) {
       Frame& frame = frames.back();
       const auto& subdirectories = batch.listings[frame.listed].listing.subdirectories;
-      while (frame.next < subdirectories.size() && subdirectories[frame.next].isLink) ++frame.next;
+      while (frame.next < subdirectories.size() && subdirectories.IsLink(frame.next)) ++frame.next;
       if (frame.next < subdirectories.size()) break;
       frames.pop_back();
     }
@@ -382,7 +370,7 @@ void ListingCache::ListSubtree(Root& root, Batch& batch, std::vector<std::pair<P
     const Listed& parent = batch.listings[frame.listed];
     const uint32_t index = static_cast<uint32_t>(frame.next++);
     path = frame.prefix;
-    path += parent.listing.subdirectories[index].name;
+    path += parent.listing.subdirectories.Name(index);
     prefix = PrefixOf(path);
     key = parent.key;
     key.push_back(index);
@@ -394,7 +382,7 @@ void ListingCache::ListSubtree(Root& root, Batch& batch, std::vector<std::pair<P
     const auto& subdirectories = parent.listing.subdirectories;
     Run run;
     for (size_t i = frame.next; i < subdirectories.size(); ++i)
-      if (!subdirectories[i].isLink) run.Append(subdirectories[i].name, static_cast<uint32_t>(i));
+      if (!subdirectories.IsLink(i)) run.Append(subdirectories.Name(i), static_cast<uint32_t>(i));
     if (run.Left() == 0) continue;
     run.parentPrefix = std::move(frame.prefix);
     PreOrderKey first = parent.key;

@@ -34,6 +34,7 @@
 #include "EntryCollector.h"
 #include "JoiningThreads.h"
 #include "MatchAhead.h"
+#include "NameList.h"
 #include "PreOrderKey.h"
 #include "ThreadGroup.h"
 #include "WaitGauge.h"
@@ -44,7 +45,7 @@ namespace quillmere {
 struct FolderListing {
   ListingResult result;
   std::vector<std::u16string> files;  // the acqus files' names
-  std::vector<Subdirectory> subdirectories;
+  Subdirectories subdirectories;
   std::optional<DirectoryIdentity> identity;  // when the cache tells identities
   std::vector<FileVerdict> verdicts;          // the files', when a worker matched them ahead
 };
@@ -99,13 +100,12 @@ class ListingCache {
   // on. Queued by the key of that next one.
   struct Run {
     std::u16string parentPrefix;
-    std::u16string names;           // one after another
-    std::vector<uint32_t> ends;     // where each name ends in names
+    NameList names;
     std::vector<uint32_t> indexes;  // each one's among the parent's subfolders
     size_t next = 0;
 
     size_t Left() const { return indexes.size() - next; }
-    std::u16string_view Name(size_t at) const;
+    std::u16string_view Name(size_t at) const { return names[at]; }
     // Keeps its first count folders, counting those already taken.
     void KeepFirst(size_t count);
     // With the strong guarantee: a failed append leaves the run as it was.

@@ -24,10 +24,10 @@ enum class PassEnd { kWalked, kMetLink };
 // Folders offered to the cache at once: one lock for many, but no long wait for the first.
 constexpr size_t kOfferBatch = 64;
 
+// Named by its parent's listing, which the walk keeps while it walks below the parent.
 struct PendingFolder {
-  std::u16string name;  // the whole path for the start directory
-  uint32_t depth;       // the start directory is 0
-  uint32_t index;       // among its parent's subfolders
+  uint32_t depth;  // the start directory is 0
+  uint32_t index;  // among its parent's subfolders
   bool reachedByLink;
 };
 
@@ -42,10 +42,10 @@ class Walker {
 
   // One walk. Without identities it ends at the first folder reached through a link.
   PassEnd Walk(const std::u16string& startDirectory, WalkResult& result) {
-    pending_.push_back({startDirectory, 0, 0, false});
+    pending_.push_back({0, 0, false});
     offeredFrom_ = 1;
     while (!pending_.empty()) {
-      PendingFolder folder = std::move(pending_.back());
+      const PendingFolder folder = pending_.back();
       pending_.pop_back();
       if (offeredFrom_ > pending_.size()) offeredFrom_ = pending_.size();
       indexes_.resize(folder.depth);
@@ -53,10 +53,10 @@ class Walker {
       // tree, and an allocation per folder there costs more than the listing's handover.
       std::u16string& path = path_;
       if (folder.depth == 0) {
-        path.assign(folder.name);
+        path.assign(startDirectory);
       } else {
         path.assign(prefixes_[folder.depth - 1]);
-        path += folder.name;
+        path += Name(folder);
       }
       try {
         if (folder.reachedByLink) {
@@ -90,12 +90,11 @@ class Walker {
         }
         // Pushed in reverse, so the first subfolder listed is walked first, with its whole tree.
         const size_t below = pending_.size();
-        auto& subdirectories = listing.subdirectories;
-        for (size_t i = subdirectories.size(); i-- > 0;) {
-          pending_.push_back({std::move(subdirectories[i].name), folder.depth + 1, static_cast<uint32_t>(i),
-                              subdirectories[i].isLink});
-        }
-        std::vector<Subdirectory>().swap(subdirectories);
+        const Subdirectories& subdirectories = listing.subdirectories;
+        for (size_t i = subdirectories.size(); i-- > 0;)
+          pending_.push_back({folder.depth + 1, static_cast<uint32_t>(i), subdirectories.IsLink(i)});
+        if (subfolders_.size() == folder.depth) subfolders_.emplace_back();
+        subfolders_[folder.depth] = std::move(listing.subdirectories);
         indexes_.push_back(folder.index);
         Offer(below);
       } catch (const std::bad_alloc&) {
@@ -135,7 +134,7 @@ class Walker {
         if (requests == requests_.size()) requests_.emplace_back();
         ListingCache::Request& request = requests_[requests++];
         request.parentPrefix = prefixes_[folder.depth - 1];
-        request.name = folder.name;
+        request.name = Name(folder);
         request.key.assign(std::span(indexes_).first(folder.depth));
         request.key.push_back(folder.index);
       }
@@ -168,6 +167,13 @@ class Walker {
   std::vector<PendingFolder> pending_;
   std::vector<std::u16string> prefixes_;
   std::vector<uint32_t> indexes_;
+  // The subfolders of the folders from the start directory down to the one being walked, by depth:
+  // the names of the folders pending. In pre-order a folder's subfolders are all walked before the
+  // next folder of its depth replaces its listing here.
+  std::vector<Subdirectories> subfolders_;
+  std::u16string_view Name(const PendingFolder& folder) const {
+    return subfolders_[folder.depth - 1].Name(folder.index);
+  }
   std::u16string path_;  // of the folder being walked, kept for its room
   PreOrderKey key_;      // its place
   size_t offeredFrom_ = 0;

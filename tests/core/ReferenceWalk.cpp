@@ -53,9 +53,10 @@ PassEnd WalkPass(const std::u16string& startDirectory, DirectoryLister& lister, 
       trail.Enter(directory.depth, directory.depth == 0 ? prefix : directory.name + kPathDelimiter);
       for (const std::u16string& name : collector.files) trail.AddFile(result.files, name);
       // Pushed in reverse, so the first subdirectory listed is walked first, with its whole tree.
-      auto& subdirectories = collector.subdirectories;
-      for (auto it = subdirectories.rbegin(); it != subdirectories.rend(); ++it) {
-        pending.push_back({std::move(it->name), directory.depth + 1, it->isLink});
+      const Subdirectories& subdirectories = collector.subdirectories;
+      for (size_t i = subdirectories.size(); i-- > 0;) {
+        pending.push_back(
+            {std::u16string(subdirectories.Name(i)), directory.depth + 1, subdirectories.IsLink(i)});
       }
       prefixes.push_back(std::move(prefix));
     } catch (const std::bad_alloc&) {
