@@ -1,5 +1,5 @@
 // The threads that join a worker group once the operations made wait: some once they wait for a cold
-// disk's seeks (kSlowFileOperation), many more once they wait for a device far away (kDeviceWait). The
+// disk's seeks (kColdDiskWait), many more once they wait for a device far away (kDeviceWait). The
 // waits are recorded under the owner's lock by whichever thread made them, and the owner's own thread
 // starts the joining threads, once for each, when it next asks. Private to the core.
 #pragma once
@@ -14,7 +14,7 @@
 namespace quillmere {
 
 struct JoiningPlan {
-  size_t whenSlow = 0;  // once the operations wait beyond kSlowFileOperation
+  size_t whenSlow = 0;  // once the operations wait beyond kColdDiskWait
   size_t whenFar = 0;   // once they wait beyond kDeviceWait
 };
 
@@ -45,7 +45,7 @@ class JoiningThreads {
 
  private:
   const JoiningPlan plan_;
-  WaitGauge slow_{kSlowFileOperation};
+  WaitGauge slow_{kColdDiskWait};
   WaitGauge far_{kDeviceWait};
   std::atomic<bool> slowDue_ = false;
   std::atomic<bool> farDue_ = false;

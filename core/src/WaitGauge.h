@@ -43,6 +43,10 @@ class WaitGauge {
 // is slow only beyond the bound and an allowance per entry listed.
 inline constexpr std::chrono::microseconds kSlowFileOperation{50};
 inline constexpr std::chrono::nanoseconds kListingWorkPerEntry{1000};
+// Operations of several threads at once that wait this long wait for a cold disk: warm listings on 8
+// threads contending for the kernel passed 50 us often enough under load to tell waiting (a flat tree
+// of 200,000 spectra, load 6 to 8 on 15 cores), a cold disk's reads here take a few hundred.
+inline constexpr std::chrono::microseconds kColdDiskWait{200};
 // Operations that wait this long wait for a device far away even when many threads make them at
 // once: warm listings and reads on 16 threads contending for the kernel take up to about 100 us on 8
 // cores, a file share's round trip or a cold disk's queue a millisecond and more. The threads that
