@@ -250,8 +250,12 @@ TEST(MatchAheadTest, WalkGivesEachFileOfItsListItsVerdictOrNone) {
     const FileVerdicts::Turn turn = ahead.verdicts.Next();
     // The second folder's files were matched by a worker; the start directory's file was listed on
     // the walk's own thread, which leaves it without, and the first folder's may have been.
-    if (i == 0) ASSERT_EQ(turn.verdict, Verdict::kNone);
-    if (i >= 3) ASSERT_NE(turn.verdict, Verdict::kNone);
+    if (i == 0) {
+      ASSERT_EQ(turn.verdict, Verdict::kNone);
+    }
+    if (i >= 3) {
+      ASSERT_NE(turn.verdict, Verdict::kNone);
+    }
     if (turn.verdict == Verdict::kNone) continue;
     EXPECT_EQ(turn.verdict, order[i].verdict);
     ASSERT_EQ(turn.values != nullptr, order[i].verdict == Verdict::kHit);
