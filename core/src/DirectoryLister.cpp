@@ -23,8 +23,12 @@ DirectoryLister& SystemLister() {
 }
 
 std::u16string PrefixOf(std::u16string path) {
-  if (path.empty() || path.back() != kPathDelimiter) path += kPathDelimiter;
+  MakePrefix(path);
   return path;
+}
+
+void MakePrefix(std::u16string& path) {
+  if (path.empty() || path.back() != kPathDelimiter) path += kPathDelimiter;
 }
 
 }  // namespace quillmere

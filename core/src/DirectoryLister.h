@@ -29,6 +29,8 @@ DirectoryLister& SystemLister();
 
 // The directory's path with exactly one delimiter at its end: the prefix a listing takes.
 std::u16string PrefixOf(std::u16string path);
+// The same, in place: for a buffer kept from folder to folder.
+void MakePrefix(std::u16string& path);
 
 struct IdentityHash {
   size_t operator()(const DirectoryIdentity& identity) const noexcept {

@@ -20,37 +20,48 @@ struct JoiningPlan {
 
 class JoiningThreads {
  public:
-  explicit JoiningThreads(JoiningPlan plan) : plan_(plan) {}
+  explicit JoiningThreads(JoiningPlan plan)
+      : slow_(kColdDiskWait, plan.whenSlow), far_(kDeviceWait, plan.whenFar) {}
 
   // With the owner's lock held: one operation's wait beyond its own work.
   void Record(WaitGauge::Clock::duration waited) {
-    if (slow_.Record(waited)) slowDue_.store(true, std::memory_order_relaxed);
-    if (far_.Record(waited)) farDue_.store(true, std::memory_order_relaxed);
+    slow_.Record(waited);
+    far_.Record(waited);
   }
 
   // Whether the operations wait for a device far away.
-  bool Far() const { return farDue_.load(std::memory_order_relaxed); }
+  bool Far() const { return far_.Due(); }
 
   // On the owner's own thread: starts the threads into group that are due and not started yet.
   void StartIfDue(ThreadGroup& group, const std::function<void()>& body) {
-    if (!slowStarted_ && slowDue_.load(std::memory_order_relaxed)) {
-      slowStarted_ = true;
-      group.Start(plan_.whenSlow, body);
-    }
-    if (!farStarted_ && Far()) {
-      farStarted_ = true;
-      group.Start(plan_.whenFar, body);
-    }
+    slow_.StartIfDue(group, body);
+    far_.StartIfDue(group, body);
   }
 
  private:
-  const JoiningPlan plan_;
-  WaitGauge slow_{kColdDiskWait};
-  WaitGauge far_{kDeviceWait};
-  std::atomic<bool> slowDue_ = false;
-  std::atomic<bool> farDue_ = false;
-  bool slowStarted_ = false;  // the owner's thread's own
-  bool farStarted_ = false;
+  // Threads that join once, when the operations wait beyond a bound.
+  class Stage {
+   public:
+    Stage(WaitGauge::Clock::duration bound, size_t threads) : gauge_(bound), threads_(threads) {}
+    void Record(WaitGauge::Clock::duration waited) {
+      if (gauge_.Record(waited)) due_.store(true, std::memory_order_relaxed);
+    }
+    bool Due() const { return due_.load(std::memory_order_relaxed); }
+    void StartIfDue(ThreadGroup& group, const std::function<void()>& body) {
+      if (started_ || !Due()) return;
+      started_ = true;
+      group.Start(threads_, body);
+    }
+
+   private:
+    WaitGauge gauge_;
+    const size_t threads_;
+    std::atomic<bool> due_ = false;
+    bool started_ = false;  // the owner's thread's own
+  };
+
+  Stage slow_;
+  Stage far_;
 };
 
 }  // namespace quillmere

@@ -30,7 +30,6 @@ class PreOrderKey {
     if (this != &other) Take(other);
     return *this;
   }
-  ~PreOrderKey() = default;
 
   size_t size() const { return size_; }
   const uint32_t* begin() const { return Data(); }

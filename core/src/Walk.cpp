@@ -78,7 +78,7 @@ class Walker {
         if (prefixes_.size() == folder.depth) prefixes_.emplace_back();
         std::u16string& prefix = prefixes_[folder.depth];
         prefix.assign(path);
-        if (prefix.empty() || prefix.back() != kPathDelimiter) prefix += kPathDelimiter;
+        MakePrefix(prefix);
         // The folder's name and delimiter, the end of its prefix; all of it for the start directory.
         const size_t nameFrom = folder.depth == 0 ? 0 : prefixes_[folder.depth - 1].size();
         trail_.Enter(folder.depth, std::u16string_view(prefix).substr(nameFrom));
